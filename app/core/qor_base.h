@@ -1,0 +1,79 @@
+// The main game object: one instance, reached through CAppBase::m_pQorBase. It ties the main
+// loop, the scene and the modal screens together and owns the pixel code's lookup tables.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/core/path_name.h"
+#include "app/core/win_hook.h"
+#include "platform/types.h"
+
+class CKeyManager;
+class CWindow;
+class CBuffer;
+
+class CQorBase : public IWinHook {
+ public:
+  CQorBase();
+  ~CQorBase() override;
+  CQorBase(const CQorBase&) = delete;
+  CQorBase& operator=(const CQorBase&) = delete;
+
+  int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+
+  int Init(CKeyManager* keys, CWindow* window, void* hInstance);
+  void Run();
+  int Pump();
+  void Frame();
+  void Teardown();
+  void FirstSetup();
+  int SetupFolders();
+  void CheckOs();
+  int EnsureSaveFolder(const char* sub);
+  void SyncMode01Menu();
+
+  // Window commands.
+  int ConfirmClose(HWND hwnd);
+  void OnCommand(uint32_t command);
+  int OnSysCommand(HWND hwnd, uint32_t command);
+  int OnActivate(uint32_t kind);
+  void LockMenu(int unlock);
+  int RunMsgMode(int kind);
+
+  HWND m_hWnd = nullptr;
+  CKeyManager* m_pKeyManager = nullptr;
+  CWindow* m_pWindow = nullptr;
+  int32_t m_bInModal = 0;
+  int32_t m_bInModalSaved = 0;
+  int32_t m_bLogOpen = 0;
+  int32_t m_bFillPending = 0;
+  int32_t m_bWindowsHiddenByEf = 0;
+  CBuffer* m_pBackBuffer = nullptr;
+  void* m_pNameWindow = nullptr;
+  void* m_pMsgCell = nullptr;
+  void* m_pNameCell = nullptr;
+  CPathName m_pathModule;
+  CPathName m_pathModule2;
+  int32_t m_bSaveEnabled = 0;
+  int32_t m_bLoadEnabled = 0;
+  int32_t m_bQuit = 0;
+  int32_t m_bAbortStep = 0;
+  POINT m_ptCursor{};
+  int32_t m_bInFrame = 0;
+  int32_t m_bRepeatStep = 0;
+  std::string m_szCvArchive;
+  uint32_t m_dwLastTick33 = 0;
+  int32_t m_nRasterState = 0;
+  int32_t m_nRasterKind = 0;
+  int32_t m_bReadal = 1;
+  int32_t m_nRbtn = -1;
+  int32_t m_nTransitionMark = 0;
+  int32_t m_bWinNT = 1;
+  int32_t m_bMsgModeBusy = 0;
+  int32_t m_bMode01 = 0;
+  // mul[a][v] = (v * (a + 1)) >> 8.
+  uint8_t m_abyMul[256][256];
+  // blend[a][s][d] = min(255, mul[a][s] + mul[255 - a][d]).
+  uint8_t m_abyBlend[256][256][256];
+  uint32_t m_dwLastPumpTick = 0;
+};

@@ -1,0 +1,179 @@
+#include "app/core/qor_base.h"
+
+#include <algorithm>
+
+#include "app/core/app_base.h"
+#include "app/core/key_manager.h"
+#include "app/core/scene_contract.h"
+#include "app/core/window.h"
+#include "app/app_init.h"
+#include "app/seams.h"
+#include "gfx/buffer.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+CQorBase::CQorBase() {
+  for (int a = 0; a < 256; ++a)
+    for (int v = 0; v < 256; ++v) m_abyMul[a][v] = static_cast<uint8_t>((v * (a + 1)) >> 8);
+  for (int a = 0; a < 256; ++a)
+    for (int s = 0; s < 256; ++s) {
+      const int ms = m_abyMul[a][s];
+      const uint8_t* md = m_abyMul[255 - a];
+      uint8_t* out = m_abyBlend[a][s];
+      for (int d = 0; d < 256; ++d) out[d] = static_cast<uint8_t>(std::min(255, ms + md[d]));
+    }
+}
+
+CQorBase::~CQorBase() {
+  if (m_pBackBuffer) {
+    CBuffer::Release(m_pBackBuffer);
+    delete m_pBackBuffer;
+    m_pBackBuffer = nullptr;
+  }
+}
+
+void CQorBase::CheckOs() {
+  // Always an NT platform here; the support warning has nothing to warn about.
+  m_bWinNT = 1;
+}
+
+int CQorBase::SetupFolders() {
+  // The module path of the original: a program file inside the game folder.
+  m_pathModule.SetPath(plat::program_dir() + "/qor");
+  m_pathModule2.SetPath(m_pathModule.Full());
+  return 1;
+}
+
+int CQorBase::EnsureSaveFolder(const char* sub) {
+  std::string path = m_pathModule.GetFolder() + "save";
+  if (sub && *sub) path += std::string("\\") + sub;
+  if (plat::dir_exists(path)) return 1;
+  if (!plat::create_dir(path)) {
+    ShowWarning(SJ("指定のフォルダ ") + path + SJ(" が作成できません。"));
+    return 0;
+  }
+  return 1;
+}
+
+void CQorBase::SyncMode01Menu() {
+  std::string text = "(%Mode01, " + std::to_string(m_bMode01) + ")";
+  DeclareGlobalVar(text.substr(1));
+}
+
+int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
+  m_pWindow = window;
+  m_hWnd = window ? window->Handle() : nullptr;
+  m_pKeyManager = keys;
+  CheckOs();
+  SetupFolders();
+  m_szCvArchive = m_pathModule2.GetFolder() + "\\CV.VKP";
+  EnsureSaveFolder(nullptr);
+  CreateSaveEditBoxes();
+  if (!InitEnvironment(m_hWnd, hInstance)) return 0;
+  InitGameData(m_hWnd, m_szCvArchive);
+  StartParkedMovieThread();
+
+  m_pBackBuffer = new CBuffer;
+  if (m_pBackBuffer->Create(1, 720, 1280, &g_App.m_nUseMmx) != 0) {
+    ShowWarning(SJ("各モードのセカンダリサーフェース生成に失敗しました"));
+    Teardown();
+    return 0;
+  }
+  if (m_pKeyManager) m_pKeyManager->SetSmoothCursor(g_bSmoothCursor);
+  m_bMode01 = g_bMode01Setting == 1 ? 1 : 0;
+  SyncMode01Menu();
+  CreatePixLayers();
+  m_bQuit = 0;
+  return 1;
+}
+
+void CQorBase::FirstSetup() {
+  LoadFirstSetupImages();
+  RunBrandLogo();
+}
+
+void CQorBase::Run() {
+  FirstSetup();
+  while (Pump() == 1) {
+    DispatchInputSeam();
+    Frame();
+  }
+  Teardown();
+}
+
+int CQorBase::Pump() {
+  plat::Msg msg;
+  if (plat::peek_message(msg)) plat::dispatch_message(msg);
+  uint32_t now = plat::time_ms();
+  if (plat::get_active_window())
+    plat::sleep_ms(now - m_dwLastPumpTick <= 33 ? 1 : 0);
+  else
+    plat::sleep_ms(30);
+  m_dwLastPumpTick = plat::time_ms();
+  return m_bQuit == 1 ? 0 : 1;
+}
+
+void CQorBase::Frame() {
+  m_bInFrame = 1;
+  if (m_pKeyManager) {
+    if (!m_pKeyManager->IsDown(KEY_DECIDE) && !m_pKeyManager->IsDown(KEY_CANCEL)) {
+      POINT pt;
+      if (plat::get_cursor_pos_screen(pt)) {
+        plat::screen_to_client(m_hWnd, pt);
+        m_pKeyManager->m_ptCursor = pt;
+      }
+    }
+    m_ptCursor = m_pKeyManager->m_ptCursor;
+    if (m_pKeyManager->m_nWheel != 0) {
+      OnMsgWheel(m_pKeyManager->m_nWheel);
+      m_pKeyManager->m_nWheel = 0;
+    }
+  }
+  UpdateMsgHover();
+  m_bInFrame = 0;
+
+  // The gate: a pass that finds it clear sets it and ends here.
+  if (g_bFrameGate != 1) {
+    g_bFrameGate = 1;
+    return;
+  }
+  g_bFrameGate = 0;
+  do {
+    m_bRepeatStep = 0;
+    m_bInFrame = 1;
+    if (g_pfnSceneStep) g_pfnSceneStep();
+    m_bInFrame = 0;
+    if (m_bAbortStep == 1 || g_App.m_nAppState == APP_QUITTING || g_App.m_nAppState == APP_DESTROYED) {
+      m_bAbortStep = 0;
+      m_bRepeatStep = 0;
+    }
+  } while (m_bRepeatStep == 1);
+
+  uint32_t now = plat::time_ms();
+  if (now - m_dwLastTick33 >= 33) {
+    m_dwLastTick33 = plat::time_ms();
+    RefreshScreen();
+  }
+
+  if (SceneHeadActionType() == 75 && g_nPendState != PND_PROMPT && g_nPendState != PND_FPROMPT &&
+      g_nPendState != PND_LOG) {
+    g_bFrameGate = 1;
+    UpdateMessageText();
+  }
+
+  PresentScreen();
+}
+
+void CQorBase::Teardown() {
+  ReleaseGameData();
+  ReleasePixLayers();
+  ReleaseFirstSetupImages();
+  if (m_pBackBuffer) {
+    CBuffer::Release(m_pBackBuffer);
+    delete m_pBackBuffer;
+    m_pBackBuffer = nullptr;
+  }
+}

@@ -1,0 +1,43 @@
+#include "app/seams.h"
+
+uint32_t g_nPendState = 0;
+int32_t g_nScriptMode = 0;
+int32_t g_nMsgMode = 1;
+int32_t g_nScreenMode = 0;
+int32_t g_bSmoothCursor = 0;
+int32_t g_bMode01Setting = 0;
+int32_t g_bEffectsOff = 0;
+
+int InitGameData(HWND, const std::string&) { return 1; }
+void ReleaseGameData() {}
+
+void LoadSystemData() {}
+void LoadGlobalData() {}
+void LoadReadData() {}
+void EnumJapaneseFonts() {}
+void ScanSaveSlots() {}
+void DeclareGlobalVar(const std::string&) {}
+
+void OnMsgWheel(uintptr_t) {}
+void UpdateMsgHover() {}
+void RefreshScreen() {}
+int32_t SceneHeadActionType() { return 0; }
+void UpdateMessageText() {}
+
+void PresentScreen() {}
+void PaintWindow() {}
+void SetScreenMode(int) {}
+void SetFullScreen(int) {}
+
+void DispatchInputSeam() {}
+void ReturnToTitle(HWND) {}
+void OnSoundEnd(uintptr_t) {}
+int RunYesNoBox(int) { return -1; }
+void RunBrandLogo() {}
+
+void LoadFirstSetupImages() {}
+void ReleaseFirstSetupImages() {}
+void StartParkedMovieThread() {}
+void CreateSaveEditBoxes() {}
+void CreatePixLayers() {}
+void ReleasePixLayers() {}

@@ -1,0 +1,17 @@
+#include "platform/backend.h"
+
+#include "platform/clock.h"
+
+namespace plat {
+namespace {
+Backend g_backend;
+}
+
+void install_backend(const Backend& b) {
+  g_backend = b;
+  set_clock(b.clock);
+}
+
+const Backend& backend() { return g_backend; }
+
+}  // namespace plat

@@ -1,0 +1,15 @@
+// Message boxes, the about box and the desktop opener.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// A modal box; text and caption are CP932. Returns IDOK, IDCANCEL, IDYES or IDNO.
+int message_box(HWND owner, std::string_view text, std::string_view caption, uint32_t type);
+// Hands an address or a file to the desktop's opener (never through a shell).
+bool open_with_desktop(std::string_view target);
+
+}  // namespace plat

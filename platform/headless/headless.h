@@ -1,0 +1,102 @@
+// The headless backend: a virtual clock, an in-memory picture, scripted input and answers, and a
+// log of what the engine did.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/input_script.h"
+#include "platform/headless/virtual_clock.h"
+
+namespace plat::headless {
+
+struct Config {
+  uint32_t limit_ms = 60000;  // the run ends after this much virtual time
+  std::string log_file;       // empty: the log is kept in memory only
+  std::string dump_dir = ".";
+  int32_t desktop_width = 1920, desktop_height = 1080, desktop_bpp = 32;
+  bool lock_per_folder = true;  // the single-instance lock is taken per game folder
+};
+
+// One screen the runner can dump: B,G,R,A rows.
+struct ScreenView {
+  const uint8_t* pixels = nullptr;
+  int32_t width = 0, height = 0, pitch = 0;
+};
+using ScreenSource = std::function<bool(const std::string& which, ScreenView& out)>;
+
+class Runner : public IVideo, public IDialogs, public ITraceSink {
+ public:
+  explicit Runner(Config cfg);
+  ~Runner() override;
+
+  // Makes this runner the platform's backend.
+  void Install();
+  void Schedule(std::vector<InputEvent> events);
+  void SetScreenSource(ScreenSource src) { m_screens = std::move(src); }
+  VirtualClock& Clock() { return m_clock; }
+  // The log so far, one line per event.
+  std::vector<std::string> LogLines();
+  void Log(std::string_view kind, std::string_view fields);
+  bool LimitReached() const { return m_limitReached; }
+  // Writes a dump now; false when the screen is unknown or the file cannot be written.
+  bool Dump(const std::string& name, const std::string& screen);
+
+  // IVideo
+  bool CreateNative(HWND hwnd, const NativeWindowState& state) override;
+  void DestroyNative(HWND hwnd) override;
+  void Update(HWND hwnd, const NativeWindowState& state) override;
+  void PumpEvents(IMessageSink& sink) override;
+  void Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) override;
+  bool HasFocus(HWND hwnd) override;
+  bool CursorScreen(POINT& pt) override;
+  POINT ScreenToClient(HWND hwnd, POINT screen) override;
+  POINT ClientToScreen(HWND hwnd, POINT client) override;
+  void WarpCursor(POINT screen) override;
+  void SetPictureMode(HWND hwnd, int mode) override;
+  int32_t DesktopWidth() override { return m_cfg.desktop_width; }
+  int32_t DesktopHeight() override { return m_cfg.desktop_height; }
+  int32_t DesktopBitsPerPixel() override { return m_cfg.desktop_bpp; }
+  bool KeyDown(int dik) override;
+  bool ButtonDown(int button) override;
+
+  // IDialogs
+  int MessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t type) override;
+  bool Open(const std::string& target) override;
+
+  // ITraceSink
+  void Trace(std::string_view kind, std::string_view fields) override { Log(kind, fields); }
+
+  int PictureMode() const { return m_pictureMode; }
+  int PresentCount() const { return m_presents; }
+
+ private:
+  void OnAdvance(uint32_t now);
+  void Apply(const InputEvent& e);
+
+  Config m_cfg;
+  VirtualClock m_clock;
+  std::mutex m_logLock;
+  std::vector<std::string> m_log;
+  FILE* m_logFile = nullptr;
+  std::vector<InputEvent> m_events;  // sorted by time
+  size_t m_next = 0;
+  std::deque<int> m_answers;
+  ScreenSource m_screens;
+  bool m_keys[256] = {};
+  bool m_buttons[3] = {};
+  POINT m_cursor{};
+  int m_pictureMode = 0;
+  int m_presents = 0;
+  bool m_limitReached = false;
+  bool m_quitSent = false;
+  std::map<HWND, NativeWindowState> m_windows;
+};
+
+}  // namespace plat::headless

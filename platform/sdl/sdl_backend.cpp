@@ -1,0 +1,585 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/messages.h"
+#include "platform/real_clock.h"
+#include "platform/window.h"
+
+namespace plat {
+bool spawn_desktop_opener(const std::string& target_utf8);
+}
+
+namespace plat::sdl {
+namespace {
+
+constexpr int kStrip = 20;       // the menu strip, as the menu height metric says
+constexpr int kItemHeight = 22;
+constexpr int kPopupWidth = 240;
+
+struct DikScan {
+  int dik;
+  SDL_Scancode scan;
+};
+// Keys by position, as the game's devices name them.
+const DikScan kDikTable[] = {
+    {0x01, SDL_SCANCODE_ESCAPE}, {0x1C, SDL_SCANCODE_RETURN}, {0x9C, SDL_SCANCODE_KP_ENTER},
+    {0x39, SDL_SCANCODE_SPACE},  {0x0F, SDL_SCANCODE_TAB},    {0x0E, SDL_SCANCODE_BACKSPACE},
+    {0xC8, SDL_SCANCODE_UP},     {0x48, SDL_SCANCODE_KP_8},   {0xD0, SDL_SCANCODE_DOWN},
+    {0x50, SDL_SCANCODE_KP_2},   {0xCB, SDL_SCANCODE_LEFT},   {0x4B, SDL_SCANCODE_KP_4},
+    {0xCD, SDL_SCANCODE_RIGHT},  {0x4D, SDL_SCANCODE_KP_6},   {0x2A, SDL_SCANCODE_LSHIFT},
+    {0x36, SDL_SCANCODE_RSHIFT}, {0x1D, SDL_SCANCODE_LCTRL},  {0x9D, SDL_SCANCODE_RCTRL},
+    {0x38, SDL_SCANCODE_LALT},   {0xB8, SDL_SCANCODE_RALT},   {0xC9, SDL_SCANCODE_PAGEUP},
+    {0xD1, SDL_SCANCODE_PAGEDOWN}, {0xC7, SDL_SCANCODE_HOME}, {0xCF, SDL_SCANCODE_END},
+    {0xD3, SDL_SCANCODE_DELETE}, {0x3B, SDL_SCANCODE_F1},     {0x3C, SDL_SCANCODE_F2},
+    {0x3D, SDL_SCANCODE_F3},     {0x3E, SDL_SCANCODE_F4},     {0x3F, SDL_SCANCODE_F5},
+    {0x40, SDL_SCANCODE_F6},     {0x41, SDL_SCANCODE_F7},     {0x42, SDL_SCANCODE_F8},
+    {0x43, SDL_SCANCODE_F9},     {0x44, SDL_SCANCODE_F10},    {0x57, SDL_SCANCODE_F11},
+    {0x58, SDL_SCANCODE_F12},    {0x10, SDL_SCANCODE_Q},      {0x11, SDL_SCANCODE_W},
+    {0x12, SDL_SCANCODE_E},      {0x13, SDL_SCANCODE_R},      {0x14, SDL_SCANCODE_T},
+    {0x15, SDL_SCANCODE_Y},      {0x16, SDL_SCANCODE_U},      {0x17, SDL_SCANCODE_I},
+    {0x18, SDL_SCANCODE_O},      {0x19, SDL_SCANCODE_P},      {0x1E, SDL_SCANCODE_A},
+    {0x1F, SDL_SCANCODE_S},      {0x20, SDL_SCANCODE_D},      {0x21, SDL_SCANCODE_F},
+    {0x22, SDL_SCANCODE_G},      {0x23, SDL_SCANCODE_H},      {0x24, SDL_SCANCODE_J},
+    {0x25, SDL_SCANCODE_K},      {0x26, SDL_SCANCODE_L},      {0x2C, SDL_SCANCODE_Z},
+    {0x2D, SDL_SCANCODE_X},      {0x2E, SDL_SCANCODE_C},      {0x2F, SDL_SCANCODE_V},
+    {0x30, SDL_SCANCODE_B},      {0x31, SDL_SCANCODE_N},      {0x32, SDL_SCANCODE_M},
+};
+
+uint32_t vk_of(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
+  switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+  }
+}
+
+intptr_t point_lparam(int x, int y) { return (intptr_t(uint16_t(y)) << 16) | uint16_t(x); }
+
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+  for (auto& [h, n] : m_natives) {
+    if (n.texture) SDL_DestroyTexture(n.texture);
+    if (n.renderer) SDL_DestroyRenderer(n.renderer);
+    if (n.window) SDL_DestroyWindow(n.window);
+  }
+  m_font.reset();
+  if (m_ready) SDL_Quit();
+}
+
+bool SdlBackend::Init(std::string& error) {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_DisableScreenSaver();
+  SDL_StopTextInput();
+  m_ready = true;
+  m_font = std::make_unique<MenuFont>();
+  return true;
+}
+
+void SdlBackend::Install() {
+  Backend b;
+  b.clock = &real_clock();
+  b.video = this;
+  b.dialogs = this;
+  install_backend(b);
+}
+
+SdlBackend::Native* SdlBackend::Find(HWND hwnd) {
+  auto it = m_natives.find(hwnd);
+  return it == m_natives.end() ? nullptr : &it->second;
+}
+
+SdlBackend::Native* SdlBackend::FindBySdlId(uint32_t id, HWND* out) {
+  for (auto& [h, n] : m_natives) {
+    if (n.window && SDL_GetWindowID(n.window) == id) {
+      if (out) *out = h;
+      return &n;
+    }
+  }
+  return nullptr;
+}
+
+bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowState& state) {
+  Native n;
+  n.state = state;
+  n.window = SDL_CreateWindow(state.title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kPictureWidth, kPictureHeight + (state.menu ? kStrip : 0), SDL_WINDOW_HIDDEN);
+  if (!n.window) return false;
+  n.renderer = SDL_CreateRenderer(n.window, -1, 0);
+  if (!n.renderer) n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!n.renderer) {
+    SDL_DestroyWindow(n.window);
+    return false;
+  }
+  // ARGB8888 words are B,G,R,A bytes in memory: the engine's own pixel order.
+  n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kPictureWidth, kPictureHeight);
+  if (!n.texture) {
+    SDL_DestroyRenderer(n.renderer);
+    SDL_DestroyWindow(n.window);
+    return false;
+  }
+  SDL_SetTextureBlendMode(n.texture, SDL_BLENDMODE_NONE);
+  m_natives[hwnd] = n;
+  ApplyGeometry(hwnd, m_natives[hwnd]);
+  return true;
+}
+
+void SdlBackend::DestroyNative(HWND hwnd) {
+  Native* n = Find(hwnd);
+  if (!n) return;
+  if (n->texture) SDL_DestroyTexture(n->texture);
+  if (n->renderer) SDL_DestroyRenderer(n->renderer);
+  if (n->window) SDL_DestroyWindow(n->window);
+  m_natives.erase(hwnd);
+}
+
+int SdlBackend::StripHeight(const Native& n) const { return n.mode == 0 && n.state.menu ? kStrip : 0; }
+
+SDL_Rect SdlBackend::PictureRect(const Native& n) const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(n.renderer, &w, &h);
+  if (n.mode == 1) {
+    // Scaled to the screen, keeping the aspect; the rest is black.
+    int64_t sw = w, sh = int64_t(w) * kPictureHeight / kPictureWidth;
+    if (sh > h) {
+      sh = h;
+      sw = int64_t(h) * kPictureWidth / kPictureHeight;
+    }
+    return SDL_Rect{int((w - sw) / 2), int((h - sh) / 2), int(sw), int(sh)};
+  }
+  if (n.mode == 2) return SDL_Rect{(w - kPictureWidth) / 2, (h - kPictureHeight) / 2, kPictureWidth, kPictureHeight};
+  return SDL_Rect{0, StripHeight(n), kPictureWidth, kPictureHeight};
+}
+
+void SdlBackend::ApplyGeometry(HWND hwnd, Native& n) {
+  (void)hwnd;
+  SDL_SetWindowTitle(n.window, n.state.title_utf8.c_str());
+  if (n.mode == 0) {
+    if (SDL_GetWindowFlags(n.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(n.window, 0);
+    int want_h = kPictureHeight + StripHeight(n);
+    if (n.size_w != kPictureWidth || n.size_h != want_h) {
+      SDL_SetWindowSize(n.window, kPictureWidth, want_h);
+      n.size_w = kPictureWidth;
+      n.size_h = want_h;
+    }
+    // The engine places the outer frame; SDL places the client area inside it.
+    SDL_SetWindowPosition(n.window, n.state.x + system_metric(Metric::DlgFrameX),
+                          n.state.y + system_metric(Metric::DlgFrameY) + system_metric(Metric::CaptionHeight));
+  } else if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    SDL_SetWindowFullscreen(n.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    n.size_w = n.size_h = 0;
+  }
+  if (n.state.visible && !n.shown) {
+    SDL_ShowWindow(n.window);
+    SDL_RaiseWindow(n.window);
+    n.shown = true;
+  } else if (!n.state.visible && n.shown) {
+    SDL_HideWindow(n.window);
+    n.shown = false;
+  }
+  if (n.state.visible) {
+    if (n.state.iconic && !n.minimised) {
+      SDL_MinimizeWindow(n.window);
+      n.minimised = true;
+    } else if (!n.state.iconic && n.minimised) {
+      SDL_RestoreWindow(n.window);
+      n.minimised = false;
+    }
+  }
+}
+
+void SdlBackend::Update(HWND hwnd, const NativeWindowState& state) {
+  Native* n = Find(hwnd);
+  if (!n) return;
+  n->state = state;
+  ApplyGeometry(hwnd, *n);
+  Redraw(hwnd, *n);
+}
+
+void SdlBackend::SetPictureMode(HWND hwnd, int mode) {
+  Native* n = Find(hwnd);
+  if (!n) return;
+  n->mode = mode;
+  ApplyGeometry(hwnd, *n);
+}
+
+void SdlBackend::Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) {
+  Native* n = Find(hwnd);
+  if (!n || !picture) return;
+  SDL_Rect r{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+  if (r.w > 0 && r.h > 0)
+    SDL_UpdateTexture(n->texture, &r, picture + (size_t(r.y) * kPictureWidth + r.x) * 4, kPictureWidth * 4);
+  Redraw(hwnd, *n);
+}
+
+void SdlBackend::Redraw(HWND hwnd, Native& n) {
+  (void)hwnd;
+  if (!n.shown) return;
+  SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(n.renderer);
+  SDL_Rect dst = PictureRect(n);
+  SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
+  if (n.state.menu) DrawMenu(n, -1, -1);
+  SDL_RenderPresent(n.renderer);
+}
+
+int SdlBackend::PopupAt(const Native& n, int x, int y) const {
+  if (!n.state.menu || y < 0 || y >= kStrip) return -1;
+  int left = 0;
+  for (size_t i = 0; i < n.state.menu->popups.size(); ++i) {
+    int w = 16 + 12 * static_cast<int>(sjis_to_utf8(n.state.menu->popups[i].label).size() / 3 + 1);
+    if (x >= left && x < left + w) return static_cast<int>(i);
+    left += w;
+  }
+  return -1;
+}
+
+void SdlBackend::DrawMenu(Native& n, int open_popup, int hover_item) {
+  Menu* m = n.state.menu;
+  if (!m) return;
+  auto draw_text = [&](const std::string& sjis, int x, int y, uint8_t shade) {
+    if (!m_font || !m_font->Ready()) return;
+    TextBitmap bm = m_font->Render(sjis_to_utf8(sjis), 13);
+    for (int r = 0; r < bm.height; ++r)
+      for (int c = 0; c < bm.width; ++c) {
+        uint8_t v = bm.coverage[size_t(r) * bm.width + c];
+        if (!v) continue;
+        SDL_SetRenderDrawBlendMode(n.renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(n.renderer, shade, shade, shade, v);
+        SDL_RenderDrawPoint(n.renderer, x + c, y + r);
+      }
+    SDL_SetRenderDrawBlendMode(n.renderer, SDL_BLENDMODE_NONE);
+  };
+  SDL_Rect strip{0, 0, kPictureWidth, kStrip};
+  SDL_SetRenderDrawColor(n.renderer, 240, 240, 240, 255);
+  SDL_RenderFillRect(n.renderer, &strip);
+  int left = 0;
+  for (size_t i = 0; i < m->popups.size(); ++i) {
+    int w = 16 + 12 * static_cast<int>(sjis_to_utf8(m->popups[i].label).size() / 3 + 1);
+    if (static_cast<int>(i) == open_popup) {
+      SDL_Rect hi{left, 0, w, kStrip};
+      SDL_SetRenderDrawColor(n.renderer, 200, 220, 245, 255);
+      SDL_RenderFillRect(n.renderer, &hi);
+      const auto& items = m->popups[i].items;
+      SDL_Rect box{left, kStrip, kPopupWidth, kItemHeight * static_cast<int>(items.size()) + 4};
+      SDL_SetRenderDrawColor(n.renderer, 250, 250, 250, 255);
+      SDL_RenderFillRect(n.renderer, &box);
+      SDL_SetRenderDrawColor(n.renderer, 150, 150, 150, 255);
+      SDL_RenderDrawRect(n.renderer, &box);
+      for (size_t k = 0; k < items.size(); ++k) {
+        int y = kStrip + 2 + kItemHeight * static_cast<int>(k);
+        if (static_cast<int>(k) == hover_item && !items[k].grayed) {
+          SDL_Rect hr{left + 2, y, kPopupWidth - 4, kItemHeight};
+          SDL_SetRenderDrawColor(n.renderer, 200, 220, 245, 255);
+          SDL_RenderFillRect(n.renderer, &hr);
+        }
+        draw_text(items[k].label, left + 24, y + 3, items[k].grayed ? 150 : 0);
+      }
+    }
+    draw_text(m->popups[i].label, left + 8, 3, 0);
+    left += w;
+  }
+}
+
+void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
+  Menu* m = n.state.menu;
+  int hover = -1;
+  bool done = false;
+  uint32_t chosen = 0;
+  int left = 0;
+  for (int i = 0; i < popup; ++i)
+    left += 16 + 12 * static_cast<int>(sjis_to_utf8(m->popups[size_t(i)].label).size() / 3 + 1);
+  while (!done) {
+    SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(n.renderer);
+    SDL_Rect dst = PictureRect(n);
+    SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
+    DrawMenu(n, popup, hover);
+    SDL_RenderPresent(n.renderer);
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 50)) continue;
+    const auto& items = m->popups[size_t(popup)].items;
+    auto item_at = [&](int x, int y) {
+      if (x < left || x >= left + kPopupWidth || y < kStrip + 2) return -1;
+      int k = (y - kStrip - 2) / kItemHeight;
+      return k < static_cast<int>(items.size()) ? k : -1;
+    };
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        hover = item_at(e.motion.x, e.motion.y);
+        if (int p = PopupAt(n, e.motion.x, e.motion.y); p >= 0 && p != popup) {
+          popup = p;
+          left = 0;
+          for (int i = 0; i < popup; ++i)
+            left += 16 + 12 * static_cast<int>(sjis_to_utf8(m->popups[size_t(i)].label).size() / 3 + 1);
+          hover = -1;
+        }
+        break;
+      case SDL_MOUSEBUTTONUP: {
+        int k = item_at(e.button.x, e.button.y);
+        if (k >= 0) {
+          if (!items[size_t(k)].grayed) {
+            chosen = items[size_t(k)].id;
+            done = true;
+          }
+        } else if (PopupAt(n, e.button.x, e.button.y) < 0) {
+          done = true;
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE) done = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) done = true;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          sink.Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+          done = true;
+        }
+        break;
+      case SDL_QUIT:
+        sink.Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        done = true;
+        break;
+    }
+  }
+  sink.Send(hwnd, WM_EXITMENULOOP, 0, 0);
+  if (chosen) sink.Post(hwnd, WM_COMMAND, chosen, 0);
+  Redraw(hwnd, n);
+}
+
+void SdlBackend::TranslateKey(HWND hwnd, const SDL_KeyboardEvent& k, IMessageSink& sink) {
+  uint32_t vk = vk_of(k.keysym.sym);
+  if (!vk) return;
+  bool down = k.type == SDL_KEYDOWN;
+  bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
+  bool sys = alt || vk == VK_F10;
+  uint32_t msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  intptr_t lp = 1 | (intptr_t(k.keysym.scancode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
+                (k.repeat ? (1 << 30) : 0) | (down ? 0 : (intptr_t(3) << 30));
+  sink.Post(hwnd, msg, vk, lp);
+  // F10 opens the menu as a window menu's keyboard access does.
+  if (down && vk == VK_F10) {
+    if (Native* n = Find(hwnd); n && n->state.menu && !n->state.menu->popups.empty()) MenuLoop(hwnd, *n, 0, sink);
+  }
+}
+
+void SdlBackend::PumpEvents(IMessageSink& sink) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    HWND hwnd = nullptr;
+    Native* n = nullptr;
+    switch (e.type) {
+      case SDL_QUIT:
+        if (HWND w = main_window()) sink.Post(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+      case SDL_WINDOWEVENT:
+        n = FindBySdlId(e.window.windowID, &hwnd);
+        if (!n) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            sink.Post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            bool click = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+            sink.Post(hwnd, WM_ACTIVATEAPP, 1, 0);
+            sink.Post(hwnd, WM_ACTIVATE, (click ? WA_CLICKACTIVE : WA_ACTIVE) | (n->minimised ? 0x10000u : 0u), 0);
+            break;
+          }
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            sink.Post(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+            sink.Post(hwnd, WM_ACTIVATEAPP, 0, 0);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+            sink.Post(hwnd, WM_ERASEBKGND, 0, 0);
+            sink.Post(hwnd, WM_PAINT, 0, 0);
+            Redraw(hwnd, *n);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            n->minimised = true;
+            note_native_iconic(hwnd, true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (n->minimised) {
+              // The window still counts as iconic until the restore command has been seen.
+              n->minimised = false;
+              sink.Post(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+            }
+            break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            sink.Post(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            if (n->mode == 0) SDL_RestoreWindow(n->window);
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        n = FindBySdlId(e.key.windowID, &hwnd);
+        if (n) TranslateKey(hwnd, e.key, sink);
+        break;
+      case SDL_MOUSEWHEEL: {
+        n = FindBySdlId(e.wheel.windowID, &hwnd);
+        if (!n) break;
+        int x, y;
+        SDL_GetGlobalMouseState(&x, &y);
+        uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(e.wheel.y * 120));
+        sink.Post(hwnd, WM_MOUSEWHEEL, uintptr_t(delta) << 16, point_lparam(x, y));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        n = FindBySdlId(e.button.windowID, &hwnd);
+        if (!n) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        bool strip = n->state.menu && e.button.y < kStrip && (n->mode == 0 || n->state.menu);
+        if (strip) {
+          int p = PopupAt(*n, e.button.x, e.button.y);
+          if (down && p >= 0) MenuLoop(hwnd, *n, p, sink);
+          break;
+        }
+        POINT c{e.button.x, e.button.y - StripHeight(*n)};
+        uint32_t msg = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        if (msg) sink.Post(hwnd, msg, 0, point_lparam(c.x, c.y));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+bool SdlBackend::HasFocus(HWND hwnd) {
+  Native* n = Find(hwnd);
+  return n && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool SdlBackend::CursorScreen(POINT& pt) {
+  int x, y;
+  SDL_GetGlobalMouseState(&x, &y);
+  pt = POINT{x, y};
+  return true;
+}
+
+POINT SdlBackend::ScreenToClient(HWND hwnd, POINT screen) {
+  Native* n = Find(hwnd);
+  if (!n) return screen;
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(n->window, &wx, &wy);
+  return POINT{screen.x - wx, screen.y - wy - StripHeight(*n)};
+}
+
+POINT SdlBackend::ClientToScreen(HWND hwnd, POINT client) {
+  Native* n = Find(hwnd);
+  if (!n) return client;
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(n->window, &wx, &wy);
+  return POINT{client.x + wx, client.y + wy + StripHeight(*n)};
+}
+
+void SdlBackend::WarpCursor(POINT screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+
+int32_t SdlBackend::DesktopWidth() {
+  SDL_DisplayMode m;
+  return SDL_GetDesktopDisplayMode(0, &m) == 0 ? m.w : 1920;
+}
+
+int32_t SdlBackend::DesktopHeight() {
+  SDL_DisplayMode m;
+  return SDL_GetDesktopDisplayMode(0, &m) == 0 ? m.h : 1080;
+}
+
+int32_t SdlBackend::DesktopBitsPerPixel() {
+  SDL_DisplayMode m;
+  if (SDL_GetDesktopDisplayMode(0, &m) != 0) return 32;
+  int bpp = SDL_BITSPERPIXEL(m.format);
+  return bpp == 24 ? 32 : bpp;
+}
+
+bool SdlBackend::KeyDown(int dik) {
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (const auto& d : kDikTable)
+    if (d.dik == dik) return d.scan < count && keys[d.scan];
+  return false;
+}
+
+bool SdlBackend::ButtonDown(int button) {
+  Uint32 s = SDL_GetMouseState(nullptr, nullptr);
+  switch (button) {
+    case 0: return (s & SDL_BUTTON_LMASK) != 0;
+    case 1: return (s & SDL_BUTTON_RMASK) != 0;
+    case 2: return (s & SDL_BUTTON_MMASK) != 0;
+  }
+  return false;
+}
+
+int SdlBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t type) {
+  SDL_Window* parent = nullptr;
+  if (Native* n = Find(owner)) parent = n->window;
+  uint32_t icon = type & 0xF0;
+  SDL_MessageBoxData d{};
+  d.flags = icon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
+            : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                     : SDL_MESSAGEBOX_INFORMATION;
+  d.window = parent;
+  d.title = caption.c_str();
+  d.message = text.c_str();
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  switch (type & 0xF) {
+    case MB_OKCANCEL:
+      buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"}};
+      break;
+    case MB_YESNO:
+      buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
+                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"}};
+      break;
+    default:
+      buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
+  }
+  d.numbuttons = static_cast<int>(buttons.size());
+  d.buttons = buttons.data();
+  int hit = -1;
+  if (SDL_ShowMessageBox(&d, &hit) != 0 || hit < 0) {
+    // No box could be shown (or it was dismissed): the cautious answer.
+    return (type & 0xF) == MB_YESNO ? IDNO : ((type & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK);
+  }
+  return hit;
+}
+
+bool SdlBackend::Open(const std::string& target) { return spawn_desktop_opener(target); }
+
+}  // namespace plat::sdl

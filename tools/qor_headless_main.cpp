@@ -1,0 +1,70 @@
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR
+// The engine on the headless backend with a virtual clock starting at 0: scripted input in,
+// a log and frame dumps out.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app_init.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+int usage(const char* why) {
+  std::fprintf(stderr, "qor-headless: %s\n", why);
+  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::headless::Config cfg;
+  std::string input, game;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (a == "--input") {
+      if (!value(input)) return usage("--input needs a file");
+    } else if (a == "--ms") {
+      std::string v;
+      if (!value(v)) return usage("--ms needs a number");
+      char* end = nullptr;
+      unsigned long n = std::strtoul(v.c_str(), &end, 10);
+      if (v.empty() || *end || n > 0x7FFFFFFFul) return usage("--ms needs a number of milliseconds");
+      cfg.limit_ms = static_cast<uint32_t>(n);
+    } else if (a == "--log") {
+      if (!value(cfg.log_file)) return usage("--log needs a file");
+    } else if (a == "--dump-dir") {
+      if (!value(cfg.dump_dir)) return usage("--dump-dir needs a folder");
+    } else if (!a.empty() && a[0] == '-') {
+      return usage(("unknown option " + a).c_str());
+    } else if (game.empty()) {
+      game = a;
+    } else {
+      return usage("one game folder only");
+    }
+  }
+  if (game.empty()) return usage("no game folder");
+  char real[PATH_MAX];
+  if (!realpath(game.c_str(), real)) return usage((game + ": no such folder").c_str());
+  plat::set_program_dir(real);
+
+  std::vector<plat::headless::InputEvent> events;
+  std::string error;
+  if (!input.empty() && !plat::headless::parse_input_file(input, events, error)) return usage(error.c_str());
+
+  plat::headless::Runner runner(cfg);
+  runner.Schedule(std::move(events));
+  runner.Install();
+  int code = QorMain();
+  runner.Log("exit", std::to_string(code));
+  return 0;
+}
