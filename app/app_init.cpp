@@ -149,6 +149,10 @@ void AppShutdown() {
     DestroyMainMenu(g_pInitMenu);
     g_pInitMenu = nullptr;
   }
+  // The process ends here; a clean slate also lets one process start the program again.
+  g_App = CAppBase();
+  g_bMenuShown = 0;
+  g_hWnd = nullptr;
 }
 
 int InitEnvironment(HWND hwnd, void* hInstance) {

@@ -141,7 +141,15 @@ void CQorBase::Frame() {
     return;
   }
   g_bFrameGate = 0;
+  // A script loop without a waiting line must not freeze the window: after this many steps the
+  // frame ends and the steps go on in the next one.
+  int steps = 0;
   do {
+    if (++steps > kMaxStepsPerFrame) {
+      m_bRepeatStep = 0;
+      g_bFrameGate = 1;
+      break;
+    }
     m_bRepeatStep = 0;
     m_bInFrame = 1;
     if (g_pfnSceneStep) g_pfnSceneStep();

@@ -14,6 +14,8 @@ class CBuffer;
 
 class CQorBase : public IWinHook {
  public:
+  static constexpr int kMaxStepsPerFrame = 10000;
+
   CQorBase();
   ~CQorBase() override;
   CQorBase(const CQorBase&) = delete;

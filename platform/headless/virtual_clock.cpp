@@ -91,24 +91,25 @@ void VirtualClock::AdvanceTo(uint32_t target32) {
 }
 
 bool VirtualClock::WaitEvent(Event& ev, uint32_t timeout_ms) {
+  Waiter w{&ev, 0};
   {
+    // Blocking again and registering the next deadline happen under one lock, so the main
+    // thread never moves time on between the two.
     std::lock_guard<std::mutex> lk(m_lock);
     if (t_counted_by == this) {
       t_counted_by = nullptr;
       --m_running;
       m_settled.notify_all();
     }
+    if (timeout_ms != INFINITE_WAIT) {
+      w.deadline = static_cast<uint32_t>(m_now) + timeout_ms;
+      m_waiters.push_back(&w);
+    }
   }
   if (timeout_ms == INFINITE_WAIT) {
     std::unique_lock<std::mutex> ek(ev.mutex);
     ev.cv.wait(ek, [&] { return ev.state; });
     return true;
-  }
-  Waiter w{&ev, 0};
-  {
-    std::lock_guard<std::mutex> lk(m_lock);
-    w.deadline = static_cast<uint32_t>(m_now) + timeout_ms;
-    m_waiters.push_back(&w);
   }
   bool set;
   {
