@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "platform/sdl/sdl_backend.h"
 
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : ".";
   char real[PATH_MAX];
@@ -24,5 +26,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   backend.Install();
-  return QorMain();
+  int code = QorMain();
+  // The game has released everything by now; under the sanitizers look for leaks while the
+  // desktop libraries are still loaded, so that what they keep is named and told apart.
+  if (__lsan_do_leak_check) __lsan_do_leak_check();
+  return code;
 }
+
+// Under the sanitizers: allocations that the desktop libraries keep until the process ends are
+// theirs, not leaks of the game.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libX11.so\n"
+         "leak:libXi.so\n"
+         "leak:libXcursor.so\n"
+         "leak:libxkbcommon.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGL.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libLLVM\n";
+}
+
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
