@@ -9,7 +9,9 @@
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
+#include "app/screen_presenter.h"
 #include "app/seams.h"
+#include "app/display_mode.h"
 #include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -119,7 +121,11 @@ void AppShutdown() {
     g_App.m_pWindow = nullptr;
     if (h) plat::release_window(h);
   }
-  g_App.m_pPresenter = nullptr;
+  if (g_App.m_pPresenter) {
+    g_App.m_pPresenter->Release();
+    delete g_App.m_pPresenter;
+    g_App.m_pPresenter = nullptr;
+  }
   if (g_App.m_pDirectDraw) {
     g_App.m_pDirectDraw->Release();
     delete g_App.m_pDirectDraw;
@@ -153,6 +159,7 @@ void AppShutdown() {
   g_App = CAppBase();
   g_bMenuShown = 0;
   g_hWnd = nullptr;
+  g_dmDesktop = DesktopMode{};
 }
 
 int InitEnvironment(HWND hwnd, void* hInstance) {

@@ -45,7 +45,7 @@ int32_t CQorBase::OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t 
     case WM_KEYUP:
       if (wParam == VK_ESCAPE && !g_bInEscSwitch) {
         g_bInEscSwitch = 1;
-        SetScreenMode(0);
+        SetScreenMode(hwnd, 0);
         g_bInEscSwitch = 0;
       }
       return 0;
@@ -135,7 +135,7 @@ int CQorBase::OnSysCommand(HWND hwnd, uint32_t command) {
   (void)hwnd;
   uint32_t c = command & 0xFFF0;
   if (command == SC_MAXIMIZE || command == SC_MAXIMIZE_CAPTION || c == SC_MAXIMIZE) {
-    if (g_nScreenMode != 1) SetScreenMode(1);
+    if (g_nScreenMode != 1) SetScreenMode(hwnd, 1);
     return 1;
   }
   return 0;

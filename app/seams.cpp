@@ -1,5 +1,7 @@
 #include "app/seams.h"
 
+#include "app/display_mode.h"
+
 uint32_t g_nPendState = 0;
 int32_t g_nScriptMode = 0;
 int32_t g_nMsgMode = 1;
@@ -8,7 +10,10 @@ int32_t g_bSmoothCursor = 0;
 int32_t g_bMode01Setting = 0;
 int32_t g_bEffectsOff = 0;
 
-int InitGameData(HWND, const std::string&) { return 1; }
+int InitGameData(HWND, const std::string&) {
+  FullScreenStart();
+  return 1;
+}
 void ReleaseGameData() {}
 
 void LoadSystemData() {}
@@ -24,10 +29,8 @@ void RefreshScreen() {}
 int32_t SceneHeadActionType() { return 0; }
 void UpdateMessageText() {}
 
-void PresentScreen() {}
 void PaintWindow() {}
-void SetScreenMode(int) {}
-void SetFullScreen(int) {}
+const uint8_t* DisplayScreenBits() { return nullptr; }
 
 void DispatchInputSeam() {}
 void ReturnToTitle(HWND) {}

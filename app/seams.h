@@ -29,8 +29,10 @@ void UpdateMessageText();
 // Presenting and display modes.
 void PresentScreen();
 void PaintWindow();
-void SetScreenMode(int mode);
-void SetFullScreen(int mode);
+void SetScreenMode(HWND hwnd, int mode);
+void SetFullScreen(HWND hwnd, int mode);
+// The display screen's pixels (1280x720, 32-bit, top-down); null before the screens exist.
+const uint8_t* DisplayScreenBits();
 
 // Input dispatch, window commands and the modal screens.
 void DispatchInputSeam();

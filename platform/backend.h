@@ -49,8 +49,8 @@ class IVideo {
   virtual POINT ClientToScreen(HWND hwnd, POINT client) = 0;
   virtual void WarpCursor(POINT screen) = 0;
   // How the picture is shown: 0 in the window, 1 scaled to the full screen, 2 unscaled and
-  // centred in the full screen.
-  virtual void SetPictureMode(HWND hwnd, int mode) = 0;
+  // centred in the full screen; dest is where the 1280x720 picture goes in the client area.
+  virtual void SetPictureMode(HWND hwnd, int mode, const RECT& dest) = 0;
   virtual int32_t DesktopWidth() = 0;
   virtual int32_t DesktopHeight() = 0;
   virtual int32_t DesktopBitsPerPixel() = 0;

@@ -24,6 +24,7 @@ struct Window {
   bool destroying = false;
   bool native = false;
   int picture_mode = 0;
+  RECT picture_dest{0, 0, kPictureWidth, kPictureHeight};
   std::vector<uint8_t> picture;
   RECT dirty{};
   bool has_dirty = false;
@@ -295,13 +296,15 @@ void set_cursor_pos_screen(POINT pt) {
   if (video()) video()->WarpCursor(pt);
 }
 
-void set_picture_mode(HWND hwnd, int mode) {
+void set_picture_mode(HWND hwnd, int mode, const RECT& dest) {
   if (!known(hwnd)) return;
   hwnd->picture_mode = mode;
-  if (video()) video()->SetPictureMode(hwnd, mode);
+  hwnd->picture_dest = dest;
+  if (video()) video()->SetPictureMode(hwnd, mode, dest);
   invalidate_picture(hwnd);
 }
 int picture_mode(HWND hwnd) { return known(hwnd) ? hwnd->picture_mode : 0; }
+RECT picture_rect(HWND hwnd) { return known(hwnd) ? hwnd->picture_dest : RECT{0, 0, kPictureWidth, kPictureHeight}; }
 
 void set_menu(HWND hwnd, Menu* menu) {
   if (!known(hwnd)) return;

@@ -65,9 +65,11 @@ bool client_to_screen(HWND hwnd, POINT& pt);
 bool screen_to_client(HWND hwnd, POINT& pt);
 bool get_cursor_pos_screen(POINT& pt);
 void set_cursor_pos_screen(POINT pt);
-// 0 windowed, 1 scaled full screen, 2 centred full screen.
-void set_picture_mode(HWND hwnd, int mode);
+// 0 windowed, 1 scaled full screen, 2 centred full screen; dest is the picture's rectangle in
+// the client area (the whole desktop-sized client in full screen).
+void set_picture_mode(HWND hwnd, int mode, const RECT& dest);
 int picture_mode(HWND hwnd);
+RECT picture_rect(HWND hwnd);
 
 void set_menu(HWND hwnd, Menu* menu);  // nullptr detaches it
 Menu* get_menu(HWND hwnd);

@@ -21,7 +21,7 @@ plat::Menu* g_hMenu = nullptr;
 int32_t g_bMenuShown = 0;
 
 // Display-mode switching arrives with the display layer.
-void SetFullScreen(int mode);
+void SetFullScreen(HWND hwnd, int mode);
 extern int32_t g_nScreenMode;
 
 const std::string& DefaultCaption() {
@@ -87,7 +87,7 @@ int32_t CAppBase::OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t 
         if (kind == WA_ACTIVE && m_bMinimisedFromFull == 1 && minimised == 0) {
           m_bMinimisedFromFull = 0;
           plat::show_window(hwnd, SW_RESTORE);
-          SetFullScreen(m_nRestoreMode);
+          SetFullScreen(hwnd, m_nRestoreMode);
         }
         if (m_nAppState != APP_QUITTING && m_nAppState != APP_DESTROYED) m_nAppState = APP_ACTIVE;
       }
@@ -105,7 +105,7 @@ int32_t CAppBase::OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t 
           m_nAppState != APP_QUITTING) {
         // Losing the focus in full screen leaves a minimised window until it comes back.
         m_nRestoreMode = g_nScreenMode;
-        SetFullScreen(0);
+        SetFullScreen(hwnd, 0);
         plat::show_window(hwnd, SW_MINIMIZE);
         plat::sleep_ms(100);
         m_bMinimisedFromFull = 1;
@@ -126,7 +126,7 @@ int32_t CAppBase::OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t 
       if ((wParam & 0xFFF0) == SC_RESTORE) {
         if (plat::is_iconic(hwnd) && m_bMinimisedFromFull == 1 && m_nAppState != APP_STARTING) {
           m_bMinimisedFromFull = 0;
-          SetFullScreen(m_nRestoreMode);
+          SetFullScreen(hwnd, m_nRestoreMode);
         }
       }
       return 0;

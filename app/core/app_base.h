@@ -17,6 +17,7 @@ class CScreenPresenter;
 class CQorBase;
 struct CCharaCheck;
 class CDrawRect;
+class CScreenPresenter;
 
 struct TimerCaps {
   uint32_t wPeriodMin = 0;

@@ -107,9 +107,15 @@ void Runner::Apply(const InputEvent& e) {
       if (w) post_message(w, msg, e.vk, lp);
       break;
     }
-    case InputEvent::Mouse:
-      m_cursor = POINT{e.x, e.y};
+    case InputEvent::Mouse: {
+      // The file speaks of picture points; the cursor lives in client points of the window.
+      const RECT& r = m_pictureDest;
+      int64_t w = r.right - r.left, h = r.bottom - r.top;
+      auto up = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };
+      m_cursor = POINT{static_cast<int32_t>(r.left + up(int64_t(e.x) * w, 1280)),
+                       static_cast<int32_t>(r.top + up(int64_t(e.y) * h, 720))};
       break;
+    }
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp: {
       bool down = e.kind == InputEvent::ButtonDown;
@@ -207,7 +213,11 @@ bool Runner::CursorScreen(POINT& pt) {
 POINT Runner::ScreenToClient(HWND, POINT screen) { return screen; }
 POINT Runner::ClientToScreen(HWND, POINT client) { return client; }
 void Runner::WarpCursor(POINT screen) { m_cursor = screen; }
-void Runner::SetPictureMode(HWND, int mode) { m_pictureMode = mode; }
+void Runner::SetPictureMode(HWND, int mode, const RECT& dest) {
+  m_pictureMode = mode;
+  m_pictureDest = dest;
+  Log("mode", std::to_string(mode));
+}
 
 bool Runner::KeyDown(int dik) { return dik >= 0 && dik < 256 && m_keys[dik]; }
 bool Runner::ButtonDown(int button) { return button >= 0 && button < 3 && m_buttons[button]; }

@@ -59,7 +59,7 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   POINT ScreenToClient(HWND hwnd, POINT screen) override;
   POINT ClientToScreen(HWND hwnd, POINT client) override;
   void WarpCursor(POINT screen) override;
-  void SetPictureMode(HWND hwnd, int mode) override;
+  void SetPictureMode(HWND hwnd, int mode, const RECT& dest) override;
   int32_t DesktopWidth() override { return m_cfg.desktop_width; }
   int32_t DesktopHeight() override { return m_cfg.desktop_height; }
   int32_t DesktopBitsPerPixel() override { return m_cfg.desktop_bpp; }
@@ -93,6 +93,7 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   bool m_buttons[3] = {};
   POINT m_cursor{};
   int m_pictureMode = 0;
+  RECT m_pictureDest{0, 0, 1280, 720};
   int m_presents = 0;
   bool m_limitReached = false;
   bool m_quitSent = false;

@@ -166,18 +166,8 @@ void SdlBackend::DestroyNative(HWND hwnd) {
 int SdlBackend::StripHeight(const Native& n) const { return n.mode == 0 && n.state.menu ? kStrip : 0; }
 
 SDL_Rect SdlBackend::PictureRect(const Native& n) const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(n.renderer, &w, &h);
-  if (n.mode == 1) {
-    // Scaled to the screen, keeping the aspect; the rest is black.
-    int64_t sw = w, sh = int64_t(w) * kPictureHeight / kPictureWidth;
-    if (sh > h) {
-      sh = h;
-      sw = int64_t(h) * kPictureWidth / kPictureHeight;
-    }
-    return SDL_Rect{int((w - sw) / 2), int((h - sh) / 2), int(sw), int(sh)};
-  }
-  if (n.mode == 2) return SDL_Rect{(w - kPictureWidth) / 2, (h - kPictureHeight) / 2, kPictureWidth, kPictureHeight};
+  // Full screen: where the engine placed the picture (scaled or centred); the rest is black.
+  if (n.mode != 0) return SDL_Rect{n.dest.left, n.dest.top, n.dest.right - n.dest.left, n.dest.bottom - n.dest.top};
   return SDL_Rect{0, StripHeight(n), kPictureWidth, kPictureHeight};
 }
 
@@ -226,10 +216,11 @@ void SdlBackend::Update(HWND hwnd, const NativeWindowState& state) {
   Redraw(hwnd, *n);
 }
 
-void SdlBackend::SetPictureMode(HWND hwnd, int mode) {
+void SdlBackend::SetPictureMode(HWND hwnd, int mode, const RECT& dest) {
   Native* n = Find(hwnd);
   if (!n) return;
   n->mode = mode;
+  n->dest = dest;
   ApplyGeometry(hwnd, *n);
 }
 

@@ -30,7 +30,7 @@ class SdlBackend : public IVideo, public IDialogs {
   POINT ScreenToClient(HWND hwnd, POINT screen) override;
   POINT ClientToScreen(HWND hwnd, POINT client) override;
   void WarpCursor(POINT screen) override;
-  void SetPictureMode(HWND hwnd, int mode) override;
+  void SetPictureMode(HWND hwnd, int mode, const RECT& dest) override;
   int32_t DesktopWidth() override;
   int32_t DesktopHeight() override;
   int32_t DesktopBitsPerPixel() override;
@@ -47,6 +47,7 @@ class SdlBackend : public IVideo, public IDialogs {
     SDL_Texture* texture = nullptr;
     NativeWindowState state;
     int mode = 0;
+    RECT dest{0, 0, 1280, 720};
     int size_w = 0, size_h = 0;
     bool shown = false;
     bool minimised = false;

@@ -1,0 +1,28 @@
+// The three display modes, the switches between them, and the mapping of points between the
+// window's client area and the 1280x720 picture.
+#pragma once
+#include <cstdint>
+
+#include "platform/types.h"
+
+struct DesktopMode {
+  int32_t dmPelsWidth = 0, dmPelsHeight = 0, dmBitsPerPel = 0, dmDisplayFrequency = 0;
+};
+extern DesktopMode g_dmDesktop;
+
+// 0 unchanged, 1 changed.
+int ChangeWindowStyle(uint32_t clear, uint32_t set);
+int CreateScreenPresenter();
+int CheckDesktopResolution(int index);
+// The start in a saved full-screen mode, run while the engine data is set up.
+void FullScreenStart();
+
+// Client point to picture point and back, in the current display mode.
+void WindowToGame(POINT& pt);
+void GameToWindow(POINT& pt);
+void GetCursorGamePos(POINT& out);
+void QueryCursorGamePos(POINT& out);
+int SetCursorGamePos(POINT logical);
+int SetCursorGameXY(int32_t x, int32_t y);
+// Where the picture sits in the client area in the current mode.
+RECT CurrentPictureRect();

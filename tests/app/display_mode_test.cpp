@@ -1,0 +1,179 @@
+#include "app/display_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app_init.h"
+#include "app/core/app_base.h"
+#include "app/core/qor_base.h"
+#include "platform/messages.h"
+#include "app/core/window.h"
+#include "app/screen_presenter.h"
+#include "app/seams.h"
+#include "app_fixture.h"
+#include "platform/window.h"
+
+using qor_test::Events;
+using qor_test::GameDir;
+
+namespace {
+
+// The program started on a desktop of the given size, stopped before its main loop.
+class Started {
+ public:
+  Started(int32_t w, int32_t h, int mode = 0) {
+    plat::headless::Config c;
+    c.desktop_width = w;
+    c.desktop_height = h;
+    runner = std::make_unique<plat::headless::Runner>(c);
+    runner->Install();
+    g_nScreenMode = mode;
+    ok = AppInit(nullptr) == 1;
+  }
+  ~Started() {
+    if (g_App.m_pQorBase) g_App.m_pQorBase->Teardown();
+    AppShutdown();
+    g_nScreenMode = 0;
+    g_dmDesktop = DesktopMode{};
+  }
+  GameDir game;
+  std::unique_ptr<plat::headless::Runner> runner;
+  bool ok = false;
+};
+
+}  // namespace
+
+TEST(DisplayMode, ThePresenterTakesTheLargestSixteenByNineRectangle) {
+  struct Case {
+    int32_t w, h;
+    RECT r;
+  } cases[] = {
+      {1920, 1080, {0, 0, 1920, 1080}},
+      {1280, 1024, {0, 152, 1280, 872}},
+      {2560, 1080, {320, 0, 2240, 1080}},
+      {1366, 768, {0, 0, 1365, 768}},
+      {1280, 720, {0, 0, 1280, 720}},
+  };
+  for (const auto& c : cases) {
+    RECT r = ScaledPictureRect(c.w, c.h);
+    EXPECT_EQ(r.left, c.r.left) << c.w << "x" << c.h;
+    EXPECT_EQ(r.top, c.r.top) << c.w << "x" << c.h;
+    EXPECT_EQ(r.right, c.r.right) << c.w << "x" << c.h;
+    EXPECT_EQ(r.bottom, c.r.bottom) << c.w << "x" << c.h;
+  }
+}
+
+TEST(DisplayMode, CentreInGivesThePictureOffsets) {
+  CWindow w;
+  w.CentreIn(1920, 1080);
+  EXPECT_EQ(w.GetOffsetX(), 320);
+  EXPECT_EQ(w.GetOffsetY(), 180);
+  w.CentreIn(1280, 1024);
+  EXPECT_EQ(w.GetOffsetX(), 0);
+  EXPECT_EQ(w.GetOffsetY(), 152);
+}
+
+TEST(DisplayMode, CentredModeMapsClientAndPicturePoints) {
+  Started s(1920, 1080);
+  ASSERT_TRUE(s.ok);
+  SetScreenMode(g_hWnd, 2);
+  ASSERT_EQ(g_nScreenMode, 2);
+  POINT a{320, 180};
+  WindowToGame(a);
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, 0);
+  POINT b{1279, 719};
+  GameToWindow(b);
+  EXPECT_EQ(b.x, 1599);
+  EXPECT_EQ(b.y, 899);
+}
+
+TEST(DisplayMode, ScaledModeDividesByThePictureNotTheDesktop) {
+  Started s(1024, 768);
+  ASSERT_TRUE(s.ok);
+  SetScreenMode(g_hWnd, 1);
+  ASSERT_TRUE(g_App.m_pPresenter);
+  EXPECT_EQ(g_App.m_pPresenter->m_nTop, 96);  // 4:3: bars above and below
+  POINT p{512, 96 + 288};
+  WindowToGame(p);
+  EXPECT_EQ(p.x, 640);
+  EXPECT_EQ(p.y, 360);
+}
+
+TEST(DisplayMode, SwitchesTakeTheirTimeAndTheirPath) {
+  Started s(1920, 1080);
+  ASSERT_TRUE(s.ok);
+  auto& clock = s.runner->Clock();
+  uint32_t t0 = clock.Now();
+  SetScreenMode(g_hWnd, 1);  // a style change waits 500 ms
+  EXPECT_EQ(clock.Now() - t0, 500u);
+  EXPECT_EQ(plat::get_window_style(g_hWnd), 0x82000000u);
+  EXPECT_EQ(plat::get_menu(g_hWnd), nullptr);
+  t0 = clock.Now();
+  SetScreenMode(g_hWnd, 1);  // the same mode again: nothing
+  EXPECT_EQ(clock.Now(), t0);
+  t0 = clock.Now();
+  SetScreenMode(g_hWnd, 2);  // through mode 0: two style changes and the 100 ms pause
+  EXPECT_EQ(clock.Now() - t0, 1100u);
+  EXPECT_EQ(g_nScreenMode, 2);
+  SetFullScreen(g_hWnd, 1);  // the focus path goes directly, and the style is already full screen
+  EXPECT_EQ(g_nScreenMode, 1);
+  t0 = clock.Now();
+  SetScreenMode(g_hWnd, 0);
+  EXPECT_EQ(clock.Now() - t0, 500u);
+  EXPECT_EQ(plat::get_window_style(g_hWnd), 0x82CB0000u);
+  EXPECT_EQ(plat::get_menu(g_hWnd), g_hMenu);
+  EXPECT_EQ(ChangeWindowStyle(0x80000000u, 0x80CB0000u), 0);  // already so: no sleep
+}
+
+TEST(DisplayMode, ADesktopExactlyAsWideAsThePictureStartsScaled) {
+  {
+    Started s(1280, 1024);
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(g_nScreenMode, 1);
+    EXPECT_EQ(plat::picture_mode(g_hWnd), 1);
+    EXPECT_EQ(plat::picture_rect(g_hWnd).top, 152);
+  }
+  {
+    Started s(1366, 768);
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(g_nScreenMode, 0);
+  }
+}
+
+TEST(DisplayMode, ACursorPutOnAPicturePointReadsBackAsThatPointInEveryMode) {
+  for (int mode : {0, 1, 2}) {
+    for (auto desk : {std::pair{1920, 1080}, std::pair{1366, 768}}) {
+      Started s(desk.first, desk.second);
+      ASSERT_TRUE(s.ok);
+      SetScreenMode(g_hWnd, mode);
+      for (POINT p : {POINT{0, 0}, POINT{640, 360}, POINT{1, 1}, POINT{1279, 719}, POINT{77, 701}}) {
+        s.runner->Schedule(Events({std::to_string(s.runner->Clock().Now()) + " mouse " + std::to_string(p.x) +
+                                   " " + std::to_string(p.y)}));
+        s.runner->Clock().Sleep(1);
+        POINT q;
+        QueryCursorGamePos(q);
+        EXPECT_EQ(q.x, p.x) << "mode " << mode << " desk " << desk.first;
+        EXPECT_EQ(q.y, p.y) << "mode " << mode << " desk " << desk.first;
+      }
+    }
+  }
+}
+
+TEST(DisplayMode, EscapeReturnsToTheWindowAndMaximiseGoesToScaled) {
+  GameDir game;
+  plat::headless::Config c;
+  c.limit_ms = 5000;
+  plat::headless::Runner r(c);
+  r.Schedule(Events({"100 key down ESCAPE", "120 key up ESCAPE"}));
+  r.Install();
+  g_nScreenMode = 0;
+  ASSERT_EQ(AppInit(nullptr), 1);
+  plat::send_message(g_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(g_nScreenMode, 1);
+  g_App.m_pQorBase->Run();
+  EXPECT_EQ(g_nScreenMode, 0);
+  AppShutdown();
+  auto modes = qor_test::LogOf(r, "mode");
+  EXPECT_EQ(modes, (std::vector<std::string>{"1", "0"}));
+  g_dmDesktop = DesktopMode{};
+}
