@@ -175,7 +175,8 @@ void SdlBackend::ApplyGeometry(HWND hwnd, Native& n) {
   (void)hwnd;
   SDL_SetWindowTitle(n.window, n.state.title_utf8.c_str());
   if (n.mode == 0) {
-    if (SDL_GetWindowFlags(n.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(n.window, 0);
+    SDL_SetWindowBordered(n.window, SDL_TRUE);
+    SDL_SetWindowAlwaysOnTop(n.window, SDL_FALSE);
     int want_h = kPictureHeight + StripHeight(n);
     if (n.size_w != kPictureWidth || n.size_h != want_h) {
       SDL_SetWindowSize(n.window, kPictureWidth, want_h);
@@ -185,9 +186,20 @@ void SdlBackend::ApplyGeometry(HWND hwnd, Native& n) {
     // The engine places the outer frame; SDL places the client area inside it.
     SDL_SetWindowPosition(n.window, n.state.x + system_metric(Metric::DlgFrameX),
                           n.state.y + system_metric(Metric::DlgFrameY) + system_metric(Metric::CaptionHeight));
-  } else if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
-    SDL_SetWindowFullscreen(n.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    n.size_w = n.size_h = 0;
+  } else {
+    // Full screen is what the original made of it: a borderless window over the whole desktop,
+    // the desktop's own mode untouched.
+    SDL_SetWindowBordered(n.window, SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(n.window, SDL_TRUE);
+    int dw = DesktopWidth(), dh = DesktopHeight();
+    if (n.size_w != dw || n.size_h != dh) {
+      SDL_SetWindowSize(n.window, dw, dh);
+      n.size_w = dw;
+      n.size_h = dh;
+    }
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(0, &b) != 0) b = SDL_Rect{0, 0, dw, dh};
+    SDL_SetWindowPosition(n.window, b.x, b.y);
   }
   if (n.state.visible && !n.shown) {
     SDL_ShowWindow(n.window);
