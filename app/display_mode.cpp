@@ -222,3 +222,15 @@ void FullScreenStart() {
   plat::set_menu(hwnd, nullptr);
   apply_picture_placement();
 }
+
+void StartCursorGlide(POINT logical) {
+  POINT pt = logical;
+  GameToWindow(pt);
+  CKeyManager* km = g_App.m_pKeyManager;
+  if (!km || km->m_bSmoothCursor != 1 || !plat::get_active_window()) return;
+  POINT cur;
+  HWND hwnd = main_hwnd();
+  if (!plat::get_cursor_pos_screen(cur) || !hwnd) return;
+  plat::screen_to_client(hwnd, cur);
+  km->m_Mouse.Glide(cur, pt);
+}

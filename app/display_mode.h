@@ -24,5 +24,7 @@ void GetCursorGamePos(POINT& out);
 void QueryCursorGamePos(POINT& out);
 int SetCursorGamePos(POINT logical);
 int SetCursorGameXY(int32_t x, int32_t y);
+// Glides the cursor to a picture point when the smooth cursor is on and the window is active.
+void StartCursorGlide(POINT logical);
 // Where the picture sits in the client area in the current mode.
 RECT CurrentPictureRect();

@@ -119,7 +119,7 @@ int CQorBase::Pump() {
 void CQorBase::Frame() {
   m_bInFrame = 1;
   if (m_pKeyManager) {
-    if (!m_pKeyManager->IsDown(KEY_DECIDE) && !m_pKeyManager->IsDown(KEY_CANCEL)) {
+    if (!m_pKeyManager->m_bDecideHeld && !m_pKeyManager->m_bCancelHeld) {
       POINT pt;
       if (plat::get_cursor_pos_screen(pt)) {
         plat::screen_to_client(m_hWnd, pt);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -38,6 +39,9 @@ std::map<std::string, WndProc> g_classes;
 std::vector<std::unique_ptr<Window>> g_windows;
 HWND g_main = nullptr;
 HWND g_focus = nullptr;
+std::thread::id g_main_thread = std::this_thread::get_id();
+POINT g_pending_warp;
+bool g_has_pending_warp = false;
 
 IVideo* video() { return backend().video; }
 
@@ -90,7 +94,10 @@ HWND create_window(const WindowCreate& desc) {
   w->alive = true;
   HWND h = w.get();
   g_windows.push_back(std::move(w));
-  if (!g_main) g_main = h;
+  if (!g_main) {
+    g_main = h;
+    g_main_thread = std::this_thread::get_id();
+  }
   return h;
 }
 
@@ -153,6 +160,17 @@ intptr_t def_window_proc(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
 }
 
 bool peek_message(Msg& out) {
+  {
+    POINT warp;
+    bool has = false;
+    {
+      std::lock_guard<std::mutex> lk(g_queue_lock);
+      has = g_has_pending_warp;
+      warp = g_pending_warp;
+      g_has_pending_warp = false;
+    }
+    if (has && video()) video()->WarpCursor(warp);
+  }
   for (auto& w : g_windows) flush_window(w.get());
   if (video()) video()->PumpEvents(g_sink);
   std::lock_guard<std::mutex> lk(g_queue_lock);
@@ -292,8 +310,17 @@ bool screen_to_client(HWND hwnd, POINT& pt) {
 }
 
 bool get_cursor_pos_screen(POINT& pt) { return video() && video()->CursorScreen(pt); }
+
 void set_cursor_pos_screen(POINT pt) {
-  if (video()) video()->WarpCursor(pt);
+  if (!video()) return;
+  // The cursor is moved on the main thread only; a worker's request waits for the next pass.
+  if (std::this_thread::get_id() == g_main_thread) {
+    video()->WarpCursor(pt);
+    return;
+  }
+  std::lock_guard<std::mutex> lk(g_queue_lock);
+  g_pending_warp = pt;
+  g_has_pending_warp = true;
 }
 
 void set_picture_mode(HWND hwnd, int mode, const RECT& dest) {

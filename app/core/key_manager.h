@@ -1,8 +1,10 @@
-// Keyboard and mouse, polled as abstract key bits, and the logical cursor.
+// Keyboard and mouse, polled as abstract key bits, the cursor in client coordinates, the wheel,
+// and the thread that glides the cursor to a target.
 #pragma once
 #include <cstdint>
 
 #include "app/core/win_hook.h"
+#include "platform/thread.h"
 #include "platform/types.h"
 
 class CWindow;
@@ -26,6 +28,24 @@ constexpr uint32_t KEY_X = 0x20000;
 constexpr uint32_t KEY_C = 0x40000;
 constexpr uint32_t KEY_V = 0x80000;
 
+// Moves the cursor 46.6 % of the remaining way every 33 ms while a glide runs.
+class CMouse : public CThread {
+ public:
+  ~CMouse() override { Stop(); }
+  uint32_t Run() override;
+  // One tick of the glide on the current point; false once it has arrived.
+  static bool StepGlide(int32_t& cur, int32_t target);
+  // Starts a glide (client coordinates).
+  void Glide(POINT from, POINT to);
+  bool Moving();
+  POINT Current();
+
+  HWND m_hWnd = nullptr;
+  int32_t m_bMoving = 0;
+  int32_t m_nTargetX = 0, m_nTargetY = 0;
+  int32_t m_nCurX = 0, m_nCurY = 0;
+};
+
 class CKeyManager : public IWinHook {
  public:
   CKeyManager() = default;
@@ -33,15 +53,26 @@ class CKeyManager : public IWinHook {
   int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   // 1 ready, 0 failed.
   int Init(CWindow* window);
-  void Release();
+  void ReleaseDevices();
+  void Release() { ReleaseDevices(); }
   void SetBounds(int32_t width, int32_t height);
-  // True when any key of the mask is held; the cursor is refreshed on each poll.
-  bool IsDown(uint32_t mask, POINT* cursor = nullptr);
+  // 1 when any source of the key is down; the cursor is refreshed first unless decide or cancel
+  // is being held.
+  int IsDown(uint32_t mask, POINT* cursor = nullptr);
   void SetSmoothCursor(int32_t on) { m_bSmoothCursor = on; }
 
+  HWND m_hWnd = nullptr;
   CWindow* m_pWindow = nullptr;
-  POINT m_ptCursor{};
-  int32_t m_nWidth = 1280, m_nHeight = 720;
-  uintptr_t m_nWheel = 0;  // the whole wParam of the last wheel message
+  CMouse m_Mouse;
   int32_t m_bSmoothCursor = 0;
+  POINT m_ptCursor{};
+  int32_t m_bDecideHeld = 0;
+  int32_t m_bCancelHeld = 0;
+  int32_t m_nWidth = 1280, m_nHeight = 720;
+  uintptr_t m_nWheel = 0;  // the whole wParam of the last wheel message, 0 = none
+
+ private:
+  void RefreshCursor();
+  bool ButtonDown(int button);
+  bool m_bDevices = false;
 };
