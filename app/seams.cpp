@@ -14,7 +14,6 @@ void ReleaseGameData() {}
 void LoadSystemData() {}
 void LoadGlobalData() {}
 void LoadReadData() {}
-void EnumJapaneseFonts() {}
 void ScanSaveSlots() {}
 void DeclareGlobalVar(const std::string&) {}
 
