@@ -71,7 +71,10 @@ bool fill_from(FcPattern* m, int32_t weight, bool italic, ResolvedFace& out) {
   int w = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(m, FC_WEIGHT, 0, &w);
   FcPatternGetInteger(m, FC_SLANT, 0, &slant);
-  out.embolden = weight >= 600 && w < FC_WEIGHT_DEMIBOLD;
+  // fontconfig's own rules may already have asked for a synthesised bold.
+  FcBool synth = FcFalse;
+  FcPatternGetBool(m, FC_EMBOLDEN, 0, &synth);
+  out.embolden = weight >= 600 && (w < FC_WEIGHT_DEMIBOLD || synth);
   out.oblique = italic && slant == FC_SLANT_ROMAN;
   return true;
 }
@@ -208,3 +211,7 @@ std::vector<FontFamily> enum_font_families(uint8_t charset) {
 }
 
 }  // namespace plat
+
+// fontconfig loses a few hundred bytes while parsing its configuration once per process; keep
+// the leak checker of sanitised builds quiet about that one library.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
