@@ -149,6 +149,7 @@ void CAntiFont::Reset() {
   m_lfRequested = LOGFONTA{};
   m_bHasFont = false;
   m_nHeight = m_nAdvance = 0;
+  m_sKeySuffix.clear();
   m_nBuilds = 0;
   m_bInit = false;
   m_pOwnRasterizer.reset();
@@ -189,6 +190,8 @@ void CAntiFont::SetFont(const LOGFONTA& lf, const plat::Font* reference) {
   Rasterizer().SelectFont(m_lfFont);
   m_bHasFont = true;
   m_nHeight = static_cast<int32_t>(mag);
+  m_sKeySuffix = std::to_string(m_nHeight) + '/' + std::to_string(m_lfFont.lfWeight) + '/' +
+                 std::to_string(m_lfFont.lfItalic) + '/' + fold(face_of(m_lfFont));
 
   const plat::Font* ref = reference ? reference : m_pReference;
   auto width_of = [&](uint32_t code) -> int64_t {
@@ -202,9 +205,9 @@ void CAntiFont::SetFont(const LOGFONTA& lf, const plat::Font* reference) {
 }
 
 std::string CAntiFont::CacheKey(int32_t code) const {
-  std::string k = std::to_string(code) + '/' + std::to_string(m_nHeight) + '/' + std::to_string(m_lfFont.lfWeight) +
-                  '/' + std::to_string(m_lfFont.lfItalic) + '/';
-  return k + fold(face_of(m_lfFont));
+  std::string k(4, '\0');
+  for (int i = 0; i < 4; ++i) k[i] = static_cast<char>(uint32_t(code) >> (8 * i));
+  return k + m_sKeySuffix;
 }
 
 const GlyphCacheNode* CAntiFont::Lookup(int32_t code, const char* text) {

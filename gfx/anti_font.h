@@ -104,6 +104,7 @@ class CAntiFont {
   bool m_bHasFont = false;
   int32_t m_nHeight = 0;
   int32_t m_nAdvance = 0;
+  std::string m_sKeySuffix;  // size, weight, italic and folded face of the cache key
   std::vector<std::unique_ptr<GlyphCacheNode>> m_Cache;  // in the order they were made
   std::unordered_map<std::string, GlyphCacheNode*> m_Index;
   uint64_t m_nCacheBytes = 0;
