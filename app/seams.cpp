@@ -19,7 +19,6 @@ void ReleaseGameData() {}
 void LoadSystemData() {}
 void LoadGlobalData() {}
 void LoadReadData() {}
-void EnumJapaneseFonts() {}
 void ScanSaveSlots() {}
 void DeclareGlobalVar(const std::string&) {}
 
