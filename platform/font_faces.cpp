@@ -212,6 +212,19 @@ std::vector<FontFamily> enum_font_families(uint8_t charset) {
 
 }  // namespace plat
 
-// fontconfig loses a few hundred bytes while parsing its configuration once per process; keep
-// the leak checker of sanitised builds quiet about that one library.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Under the sanitizers: what the desktop libraries keep until the process ends is theirs, not a
+// leak of the game (fontconfig loses a few hundred bytes parsing its configuration; D-Bus, X11 and
+// the GL drivers behind SDL keep theirs). It lives here because every program that draws text
+// links this file.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libXi.so\n"
+         "leak:libXcursor.so\n"
+         "leak:libxkbcommon.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGL.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libLLVM\n";
+}

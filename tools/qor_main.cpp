@@ -33,19 +33,4 @@ int main(int argc, char** argv) {
   return code;
 }
 
-// Under the sanitizers: allocations that the desktop libraries keep until the process ends are
-// theirs, not leaks of the game.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libX11.so\n"
-         "leak:libXi.so\n"
-         "leak:libXcursor.so\n"
-         "leak:libxkbcommon.so\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:libGL.so\n"
-         "leak:swrast_dri.so\n"
-         "leak:libLLVM\n";
-}
-
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
