@@ -69,16 +69,10 @@ std::string RealToText(float x) {
   if (std::isinf(a)) a = std::numeric_limits<float>::max();
   double ip = std::floor(a);
   double frac = a - ip;
-  // The integer part of a float is exact in a double; print it digit by digit.
-  char buf[64];
-  int n = 0;
-  double t = ip;
-  do {
-    double q = std::floor(t / 10.0);
-    buf[n++] = static_cast<char>('0' + static_cast<int>(t - q * 10.0));
-    t = q;
-  } while (t >= 1.0 && n < 60);
-  while (n) r += buf[--n];
+  // The integer part of a float is exact in a double, and printed exactly.
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, ip, std::chars_format::fixed, 0);
+  r.append(buf, res.ptr);
   r += "\x81\x44";
   int64_t f = static_cast<int64_t>(frac * 1000000.0);
   if (f > 999999) f = 999999;
