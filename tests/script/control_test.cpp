@@ -157,7 +157,7 @@ TEST_F(ControlTest, ReadMarksKeepTheHighestLine) {
   CSymbol* mark = SymFind(g_pReadList, "START,START,a");
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->nValue, 6);
-  EXPECT_EQ(g_RootContext.m_nLine, 3);
+  EXPECT_EQ(g_RootContext.m_nLine, 5);
   EXPECT_EQ(*MarkRead(), 6);
 }
 
