@@ -1,0 +1,164 @@
+#include "tests/script/script_fixture.h"
+#include "script/read_mark.h"
+
+namespace {
+
+using ControlTest = ScriptTest;
+
+std::string Main(const std::string& body) { return "::START\n\n%dbg=1\n" + body + "::END\n"; }
+
+TEST_F(ControlTest, IfElifElseNesting) {
+  DeclareInt("i", 2);
+  Write("START", Main("^if(%i==1)\ndebug(\"a\")\n^elif(%i==2)\n^if(%i>5)\ndebug(\"b\")\n^else\ndebug(\"c\")\n^endi\n"
+                      "^elif(%i==2)\ndebug(\"d\")\n^else\ndebug(\"e\")\n^endi\n"
+                      "^if(%i==3)\n^if(%i==2)\ndebug(\"f\")\n^endi\n^elif(%i==9)\ndebug(\"h\")\n^else\ndebug(\"g\")\n^endi\n"
+                      "^if(%i==2)\ndebug(\"i\")\n^endi\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"c", "g", "i"}));
+  EXPECT_NE(SymFind(g_pReadList, "START,START,^if26"), nullptr);
+  EXPECT_NE(SymFind(g_pReadList, "START,START,"), nullptr);
+}
+
+TEST_F(ControlTest, SwitchOnTextsAndIntegers) {
+  DeclareInt("i", 2);
+  DeclareText("s", "bb");
+  DeclareText("z", "zz");
+  Write("START", Main("^sw($s)\n^case(\"aa\")\ndebug(\"1\")\n^case(\"bb\")\n"
+                      "^sw(%i)\n^case(1)\ndebug(\"x\")\n^case(2)\ndebug(\"2\")\n^df\ndebug(\"y\")\n^ends\n"
+                      "debug(\"3\")\n^case(\"cc\")\ndebug(\"4\")\n^df\ndebug(\"5\")\n^ends\n"
+                      "^sw(%i)\n^case(7)\ndebug(\"6\")\n^ends\ndebug(\"7\")\n"
+                      "^sw($z)\n^case(\"aa\")\ndebug(\"8\")\n^df\ndebug(\"9\")\n^ends\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"2", "3", "7", "9"}));
+}
+
+TEST_F(ControlTest, WhileWithContinueAndBreak) {
+  DeclareInt("i");
+  DeclareInt("j");
+  DeclareInt("n");
+  Write("START", Main("^wh(%i<10)\n%i+=1\n^if(%i==3)\n^cont\n^endi\n^if(%i==6)\n^brk\n^endi\n%n+=%i\n^endw\n"
+                      "debug(%i)\ndebug(%n)\n"
+                      "^wh(%i<0)\ndebug(\"no\")\n^endw\ndebug(\"after\")\n^wh(%i<0)\n^endw\n"
+                      "%i=0\n%n=0\n^wh(%i<2)\n%i+=1\n%j=0\n^wh(%j<3)\n%j+=1\n%n+=1\n^endw\n^endw\ndebug(%n)\n"
+                      "%i=0\n^wh(%i<5)\n%i+=1\n^cont\n^endw\ndebug(%i)\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{IntBox("i", 6), IntBox("n", 12), "after", IntBox("n", 6), IntBox("i", 5)}));
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+}
+
+TEST_F(ControlTest, LoopFrameDuringTheBody) {
+  DeclareInt("i");
+  Write("START", Main("^wh(%i<3)\n%i+=1\n^endw\n"));
+  StartScript("START");
+  size_t most = 0;
+  while (!g_RootContext.m_bEnded) {
+    StepInnermostContext();
+    most = std::max(most, g_RootContext.m_pCallStack.Count());
+  }
+  EXPECT_EQ(most, 2u);
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+  EXPECT_EQ(SymFind(g_RootContext.m_pVars, "i")->nValue, 3);
+}
+
+TEST_F(ControlTest, LocalCallsAndJumps) {
+  DeclareInt("n");
+  Write("START", Main("^jsb(sub)\ndebug(%n)\n^jsb(sub)\ndebug(%n)\n^wh(1==1)\n^jp(done)\n^endw\n"
+                      ":sub\n%n+=1\n^ret\n:done\ndebug(\"done\")\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{IntBox("n", 1), IntBox("n", 2), "done"}));
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+}
+
+TEST_F(ControlTest, GosubIntoAnotherFileAndBack) {
+  Write("START", Main(":here\n^gsb(SUB.ENTRY)\ndebug(\"back\")\n^gsb(SUB)\ndebug(\"back2\")\n"));
+  Write("SUB", "::START\ndebug(\"substart\")\n^ret\n::ENTRY\ndebug(\"entry\")\n^ret\n::END\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"entry", "back", "substart", "back2"}));
+  EXPECT_EQ(g_RootContext.m_szFile, "START");
+  EXPECT_EQ(g_szLabel, "START");
+  EXPECT_EQ(g_szLocalLabel, "here");
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+}
+
+TEST_F(ControlTest, GotoAnotherFileAndALabelHere) {
+  DeclareText("t", "START.FIN");
+  Write("START", Main("^jsb(x)\n:x\n^go(OTHER.L2)\ndebug(\"never\")\n::FIN\ndebug(\"fin\")\n^go(.LAST)\ndebug(\"never\")\n"
+                      "::LAST\ndebug(\"last\")\n"));
+  Write("OTHER", "::L1\ndebug(\"l1\")\n::L2\ndebug(\"l2\")\n^go($t)\n::END\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"l2", "fin", "last"}));
+  EXPECT_EQ(g_szLabel, "LAST");
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+}
+
+TEST_F(ControlTest, MacroCalledTwice) {
+  DeclareInt("n");
+  Write("START", Main("^macro(\"inc\")\n%n+=1\n^if(%n==2)\ndebug(\"two\")\n^endi\ndebug(%n)\n^endm\ninc\ninc\ndebug(\"done\")\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{IntBox("n", 1), "two", IntBox("n", 2), "done"}));
+  EXPECT_EQ(g_RootContext.m_pNext, nullptr);
+}
+
+TEST_F(ControlTest, JumpsInsideAMacroEndTheMacro) {
+  Write("START", Main("^macro(\"enter\")\ndebug(\"in\")\n^jsb(sub)\ndebug(\"never\")\n^endm\nenter\ndebug(\"after\")\n"
+                      "^jp(done)\n:sub\ndebug(\"sub\")\n^ret\n:done\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"in", "sub", "after"}));
+}
+
+TEST_F(ControlTest, ReloadByReturnKeepsMacroLinesOut) {
+  Write("START", Main("^macro(\"m\")\ndebug(\"m\")\n^endm\n^gsb(SUB)\nm\ndebug(\"after\")\n"));
+  Write("SUB", "::START\ndebug(\"sub\")\n^ret\n::END\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"sub", "m", "after"}));
+}
+
+TEST_F(ControlTest, FreshStartSkipsTheLineAfterTheLabel) {
+  Write("START", "::START\ndebug(\"skipped\")\n%dbg=1\ndebug(\"x\")\n::END\n");
+  SymFind(g_RootContext.m_pVars, "dbg")->nValue = 1;
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"x"}));
+}
+
+TEST_F(ControlTest, RepeatRule) {
+  Write("START", "::START\n\n%dbg=0\nあ\nwait(10)\nnop\n/はい/いいえ//\n::END\n");
+  StartScript("START");
+  std::vector<int32_t> repeat;
+  for (int i = 0; i < 5; ++i) {
+    StepInnermostContext();
+    repeat.push_back(s_qor->m_bRepeatStep);
+  }
+  EXPECT_EQ(repeat, (std::vector<int32_t>{1, 0, 0, 1, 0}));
+  EXPECT_EQ(g_nPendState, kPendSelect);
+  ASSERT_EQ(g_ScriptHandOver.textLines.size(), 1u);
+  EXPECT_EQ(g_ScriptHandOver.choiceLists.back(), (std::vector<std::string>{SJ("はい"), SJ("いいえ")}));
+  g_nPendState = 0;
+  StepInnermostContext();
+  StepInnermostContext();
+  EXPECT_TRUE(g_RootContext.m_bEnded);
+  EXPECT_EQ(s_qor->m_bRepeatStep, 0);
+}
+
+TEST_F(ControlTest, SixteenChoicesShowFifteenWithoutTheWait) {
+  std::string list = "/";
+  for (int i = 0; i < 16; ++i) list += "あ/";
+  list += "/";
+  Write("START", "::START\n\n" + list + "\n::END\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(g_nPendState, 0u);
+  ASSERT_EQ(g_ScriptHandOver.choiceLists.size(), 1u);
+  EXPECT_EQ(g_ScriptHandOver.choiceLists[0].size(), 15u);
+}
+
+TEST_F(ControlTest, ReadMarksKeepTheHighestLine) {
+  Write("START", "::START\n\n:a\n\n\n^jp(a)\n::END\n");
+  StartScript("START");
+  for (int i = 0; i < 6; ++i) StepInnermostContext();
+  CSymbol* mark = SymFind(g_pReadList, "START,START,a");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->nValue, 6);
+  EXPECT_EQ(g_RootContext.m_nLine, 5);
+  EXPECT_EQ(*MarkRead(), 6);
+}
+
+}  // namespace
