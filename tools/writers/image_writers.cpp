@@ -1,5 +1,6 @@
 #include "tools/writers/image_writers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -159,7 +160,9 @@ Bytes WriteAbmFrames(int kind, int32_t w, int32_t h, uint16_t groups, const std:
       append32(b, uint32_t(f.w));
       append32(b, uint32_t(f.h));
       b.push_back(f.group);
-      Bytes rle = EncodeColourRle(f.bgra.data(), size_t(f.w) * size_t(f.h));
+      // Damaged-file tests give sizes of zero or less: such a frame carries no pixels.
+      const size_t n = f.w > 0 && f.h > 0 ? size_t(f.w) * size_t(f.h) : 0;
+      Bytes rle = EncodeColourRle(f.bgra.data(), std::min(n, f.bgra.size() / 4));
       b.insert(b.end(), rle.begin(), rle.end());
     } else if (kind == 1 && k == 0) {
       for (size_t i = 0; i < size_t(w) * size_t(h); ++i) b.insert(b.end(), &f.bgra[i * 4], &f.bgra[i * 4] + 3);
