@@ -31,8 +31,10 @@ bool ReadAbmShell(const uint8_t* data, size_t len, AbmShell* shell, std::string*
 bool DecodeColourRle(const uint8_t* data, size_t len, size_t pos, size_t pixels, uint8_t* out, size_t cap,
                      std::string* why) {
   const uint64_t total = uint64_t(pixels) * 3;
-  uint64_t k = 0;  // colour bytes produced so far; a run may end inside a pixel
-  const uint64_t limit = uint64_t(std::min(cap, pixels)) * 3;
+  const size_t limit = std::min(cap, pixels);  // pixels that are written; the last pair may run past
+  uint64_t k = 0;                               // colour bytes produced; a run may end inside a pixel
+  size_t p = 0;                                 // the pixel being written
+  unsigned ch = 0;                              // its next colour byte
   while (k < total) {
     if (pos > len || len - pos < 2) {
       if (why) *why = "colour data ends at pixel " + std::to_string(k / 3) + " of " + std::to_string(pixels);
@@ -40,20 +42,50 @@ bool DecodeColourRle(const uint8_t* data, size_t len, size_t pos, size_t pixels,
     }
     const uint8_t code = data[pos], arg = data[pos + 1];
     pos += 2;
-    if (code == 255 && len - pos < arg) {
-      if (why) *why = "literal run past the end of the data at pixel " + std::to_string(k / 3);
-      return false;
+    size_t count = 1;
+    const uint8_t* lit = nullptr;
+    if (code == 0 || code == 255) {
+      count = arg;
+      if (code == 255) {
+        if (len - pos < arg) {
+          if (why) *why = "literal run past the end of the data at pixel " + std::to_string(k / 3);
+          return false;
+        }
+        lit = data + pos;
+        pos += arg;
+      }
     }
-    const size_t count = code == 0 || code == 255 ? arg : 1;
-    for (size_t i = 0; i < count; ++i, ++k) {
-      if (k >= limit) continue;  // the last pair may run past the image: the rest is dropped
-      const uint8_t v = code == 0 ? 0 : code == 255 ? data[pos + i] : arg;
-      uint8_t* px = out + (k / 3) * 4;
-      const unsigned ch = static_cast<unsigned>(k % 3);
-      px[ch] = v;
-      if (ch == 2) px[3] = code;
+    k += count;
+    size_t i = 0;
+    // Whole pixels of a run at once, then byte by byte.
+    if (ch == 0 && code != 0 && code != 255) {
+      // a single colour byte: handled below
+    } else if (ch == 0) {
+      while (count - i >= 3 && p < limit) {
+        uint8_t* o = out + p * 4;
+        if (lit) {
+          o[0] = lit[i];
+          o[1] = lit[i + 1];
+          o[2] = lit[i + 2];
+        } else {
+          o[0] = o[1] = o[2] = 0;
+        }
+        o[3] = code;
+        i += 3;
+        ++p;
+      }
     }
-    if (code == 255) pos += arg;
+    for (; i < count; ++i) {
+      if (p < limit) {
+        uint8_t* o = out + p * 4;
+        o[ch] = lit ? lit[i] : code == 0 ? 0 : arg;
+        if (ch == 2) o[3] = code;
+      }
+      if (++ch == 3) {
+        ch = 0;
+        ++p;
+      }
+    }
   }
   return true;
 }
