@@ -293,21 +293,22 @@ int CCellImage::DecodeAbm(std::vector<uint8_t> file, std::string* why) {
       }
       out.frames.shrink_to_fit();
       // Group 3's area is kept in the base frames; every other part's area is cleared there.
-      Decoded* o = &out;
-      auto seq_frame = [&](int32_t i) -> int32_t {
-        if (o->seq.empty()) return i == 0 ? 0 : -1;
-        if (o->seq.size() < 4) return -1;
-        size_t cnt = read_le16(&o->seq[2]);
-        if (size_t(i) >= cnt || o->seq.size() < 4 + cnt * 2) return -1;
-        return read_le16(&o->seq[4 + size_t(i) * 2]);
-      };
-      const int32_t seq0 = o->seq.empty() ? 1 : (o->seq.size() >= 4 ? read_le16(&o->seq[2]) : 0);
-      for (size_t g = 1; g < G; ++g) {
+      // The frames of sequence 0 are taken once each, and only groups that have a rectangle.
+      std::vector<uint8_t> in_seq0(F, 0);
+      if (out.seq.empty()) {
+        in_seq0[0] = 1;
+      } else if (out.seq.size() >= 4) {
+        const size_t cnt = read_le16(&out.seq[2]);
+        if (out.seq.size() - 4 >= cnt * 2)
+          for (size_t i = 0; i < cnt; ++i) {
+            size_t fi = read_le16(&out.seq[4 + i * 2]);
+            if (fi < F) in_seq0[fi] = 1;
+          }
+      }
+      for (size_t g = 1; g < G && g <= run; ++g) {
         if (g == 3) continue;
-        for (int32_t i = 0; i < seq0; ++i) {
-          int32_t fi = seq_frame(i);
-          if (fi >= 0 && size_t(fi) < F) clear_rect(out.frames[size_t(fi)], out.groups[g]);
-        }
+        for (size_t fi = 0; fi < F; ++fi)
+          if (in_seq0[fi]) clear_rect(out.frames[fi], out.groups[g]);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "archive/bytes.h"
@@ -339,4 +340,25 @@ TEST(Abm, MutatedFilesNeverCrash) {
       img.GetSequenceLength(int32_t(rng() % 4));
     }
   }
+}
+
+TEST(Abm, LyingGroupAndSequenceCountsStayCheap) {
+  // Found by fuzzing: 63,474 groups and a sequence 0 claiming 64,769 frames in a 20-byte table
+  // once cost billions of steps. Now only recorded groups and frames that exist are visited.
+  std::ifstream f(std::string(QOR_SOURCE_DIR) + "/tests/fixtures/abm_kind2_huge_group_count.abm", std::ios::binary);
+  Bytes file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 605u);
+  std::vector<AbmFrame> frames = {{0, 0, 4, 4, 0, Bytes(64, 255)}, {0, 0, 2, 2, 1, Bytes(16, 9)}};
+  Bytes made = WriteAbmFrames(2, 4, 4, 0xFFFF, frames, {{0, 0, std::vector<uint16_t>(30000, 0)}});
+  made[66 + 8 + 2] = made[66 + 8 + 3] = 0xFF;  // sequence 0 now claims more entries than its table holds
+  for (const Bytes* b : {&file, &made}) {
+    CCellImage img;
+    std::string why;
+    img.DecodeAbm(*b, &why);
+    img.GetSequenceLength(0);
+  }
+  CCellImage img;
+  ASSERT_EQ(img.DecodeAbm(made), 1);
+  EXPECT_EQ(img.GetSequenceLength(0), 0);  // a record that does not fit its table is no sequence
+  EXPECT_EQ(img.m_Frames[0].pix[0], 255);  // so nothing was cleared
 }
