@@ -70,7 +70,8 @@ TEST(Arc, EntryCountIsIndexSizeOverForty) {
 
 TEST(Arc, LookupPassesRunInTheirOrder) {
   fs::path d = temp_dir();
-  std::string path = write(d / "x.vkp", archive({"bg01.abm", "Bg01.ABM", "ev01.abm"}));
+  // The fourth name is Shift-JIS: its trail byte 0x61 folds like an ASCII letter, as _stricmp does.
+  std::string path = write(d / "x.vkp", archive({"bg01.abm", "Bg01.ABM", "ev01.abm", "\x83\x61.abm"}));
   struct Case {
     const char* name;
     int32_t want;
@@ -82,6 +83,8 @@ TEST(Arc, LookupPassesRunInTheirOrder) {
       {"ev01.abm", 2},
       {"ev02.abm", -1},
       {"", -1},
+      {"\x83\x61.abm", 3},
+      {"\x83\x41.abm", 3},  // another character, equal under the byte-wise case fold
   };
   for (const auto& c : cases) {
     CArc arc;
