@@ -27,5 +27,20 @@ debug: deps
 test: debug
 	cd $(DEBUG) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer runs of the game-data readers (clang), FUZZ_SECONDS each; findings land in build/fuzz/findings.
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := arc_index huffman abm bmp msk
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ) -j $(JOBS)
+	$(FUZZ)/make_seeds $(FUZZ)/seeds
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/findings/$$t; \
+	  echo "fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 \
+	    -artifact_prefix=$(FUZZ)/findings/$$t/ $(FUZZ)/corpus/$$t $(FUZZ)/seeds/$$t || exit 1; \
+	done
+
 clean:
 	rm -rf build

@@ -1,12 +1,20 @@
 // mkdemo SRC OUT: builds the demo game folder from its sources. Scripts are written in UTF-8 and
-// stored as Shift-JIS.
+// stored as Shift-JIS, loose under txt and packed into SCR.VKP; pictures are made from the
+// recipes of grp/images.txt by our own writers and stored loose, as GRP.VKP members or packed
+// as ".cmp" members, so that every way the engine finds a file has something to find.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "archive/grp_file.h"
 #include "platform/cp932.h"
+#include "tools/writers/huffman_encode.h"
+#include "tools/writers/image_writers.h"
+#include "tools/writers/vkp_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +24,167 @@ bool write_file(const fs::path& p, const std::string& data) {
   std::ofstream f(p, std::ios::binary);
   f.write(data.data(), static_cast<std::streamsize>(data.size()));
   return static_cast<bool>(f);
+}
+
+bool write_bytes(const fs::path& p, const Bytes& data) { return write_file(p, std::string(data.begin(), data.end())); }
+
+bool read_text(const fs::path& p, std::string* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  std::stringstream ss;
+  ss << f.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+// One B,G,R,A picture of a pattern; `frame` shifts it so that frame sets move.
+Bytes pattern(const std::string& name, int32_t w, int32_t h, int frame) {
+  Bytes b(size_t(w) * size_t(h) * 4);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = &b[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      int xs = x + frame * w / 16;
+      uint8_t bl = 0, g = 0, r = 0, a = 255;
+      if (name == "gradient") {
+        bl = uint8_t(255 * y / std::max(h - 1, 1));
+        g = uint8_t(128 + frame * 12);
+        r = uint8_t(255 * (xs % w) / std::max(w - 1, 1));
+      } else if (name == "stripes") {
+        bl = g = r = ((xs / 16) % 2) ? 220 : 40;
+        g = uint8_t(g + 20);
+      } else if (name == "checker") {
+        bool on = ((xs / 32) + (y / 32)) % 2;
+        bl = on ? 200 : 60;
+        g = on ? 180 : 50;
+        r = on ? 90 : 30;
+      } else if (name == "disc") {
+        double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+        double d = std::sqrt(dx * dx + dy * dy);
+        if (d >= 1.0) {
+          a = 0;
+        } else {
+          a = d > 0.85 ? uint8_t(255 * (1.0 - d) / 0.15) : 255;
+          bl = uint8_t(100 + 100 * (1 - d));
+          g = uint8_t((60 + frame * 20) % 256);
+          r = uint8_t(200 * (1 - d) + 40);
+        }
+      } else {  // ramp: a left-to-right rule
+        bl = g = r = uint8_t(255 * x / std::max(w - 1, 1));
+      }
+      if (a == 0) bl = g = r = 0;
+      p[0] = bl;
+      p[1] = g;
+      p[2] = r;
+      p[3] = a;
+    }
+  return b;
+}
+
+// A palette of 256 grey-blue levels and the picture's pixels as indices of it.
+void palettise(const Bytes& bgra, Bytes* palette, Bytes* index, Bytes* alpha) {
+  palette->assign(1024, 0);
+  for (size_t i = 0; i < 256; ++i) {
+    (*palette)[i * 4] = uint8_t(i);
+    (*palette)[i * 4 + 1] = uint8_t(i * 3 / 4);
+    (*palette)[i * 4 + 2] = uint8_t(i / 2);
+  }
+  const size_t n = bgra.size() / 4;
+  index->resize(n);
+  alpha->resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    (*alpha)[i] = bgra[i * 4 + 3];
+    (*index)[i] = (*alpha)[i] == 0 ? 0 : uint8_t((bgra[i * 4] + bgra[i * 4 + 1] + bgra[i * 4 + 2]) / 3);
+  }
+}
+
+// Kind 2: a base picture (group 0), two blinking parts (group 1) and three mouth parts (group 2).
+Bytes make_groups(int32_t w, int32_t h, const std::string& pat) {
+  std::vector<AbmFrame> frames;
+  frames.push_back({0, 0, w, h, 0, pattern(pat, w, h, 0)});
+  const int32_t pw = w / 4, ph = h / 10;
+  for (int k = 0; k < 2; ++k) frames.push_back({w / 2 - pw / 2, h / 4, pw, ph, 1, pattern("stripes", pw, ph, k * 8)});
+  for (int k = 0; k < 3; ++k) frames.push_back({w / 2 - pw / 2, h / 2, pw, ph, 2, pattern("checker", pw, ph, k * 4)});
+  return WriteAbmFrames(2, w, h, 3, frames, {{0, 0, {0}}, {0, 0, {1, 2}}, {0, 2, {3, 4, 5}}});
+}
+
+bool make_image(const std::string& kind, int32_t w, int32_t h, const std::string& pat, int frames, Bytes* out,
+                std::string* why) {
+  Bytes px = pattern(pat, w, h, 0), pal, idx, alpha;
+  palettise(px, &pal, &idx, &alpha);
+  if (kind == "32") *out = WriteAbm32(w, h, px);
+  else if (kind == "24") *out = WriteAbm24(w, h, px, true);
+  else if (kind == "8") *out = WriteAbm8(w, h, pal, idx, true);
+  else if (kind == "-8") *out = WriteAbmM8(w, h, pal, idx, alpha);
+  else if (kind == "bmp24") *out = WriteBmp24(w, h, px, true);
+  else if (kind == "bmp8") *out = WriteBmp8(w, h, pal, idx, true);
+  else if (kind == "msk") *out = WriteMsk(w, h, idx);
+  else if (kind == "2") *out = make_groups(w, h, pat);
+  else if (kind == "1" || kind == "3") {
+    std::vector<AbmFrame> fs;
+    AbmSequence all;
+    for (int k = 0; k < frames; ++k) {
+      Bytes f = pattern(pat, w, h, k);
+      if (kind == "1" && k == 0)
+        for (size_t i = 3; i < f.size(); i += 4) f[i] = 255;
+      fs.push_back({0, 0, 0, 0, 0, std::move(f)});
+      all.frames.push_back(uint16_t(k));
+    }
+    *out = WriteAbmFrames(kind == "1" ? 1 : 3, w, h, 1, fs, {all});
+  } else {
+    *why = "unknown kind " + kind;
+    return false;
+  }
+  return true;
+}
+
+bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* grp, std::string* why) {
+  std::ifstream f(recipes);
+  if (!f) return true;  // a demo without pictures
+  std::string line;
+  int no = 0;
+  fs::create_directories(out / "grp");
+  while (std::getline(f, line)) {
+    ++no;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string name, store, kind, pat;
+    int32_t w = 0, h = 0;
+    int frames = 1;
+    if (!(ls >> name >> store >> kind >> w >> h >> pat) || w <= 0 || h <= 0) {
+      *why = recipes.string() + ":" + std::to_string(no) + ": expected NAME STORE KIND WIDTH HEIGHT PATTERN [FRAMES]";
+      return false;
+    }
+    ls >> frames;
+    Bytes img;
+    if (!make_image(kind, w, h, pat, std::max(frames, 1), &img, why)) {
+      *why = recipes.string() + ":" + std::to_string(no) + ": " + *why;
+      return false;
+    }
+    if (store == "loose") {
+      if (!write_bytes(out / "grp" / name, img)) {
+        *why = (out / "grp" / name).string() + ": cannot write";
+        return false;
+      }
+    } else if (store == "member") {
+      grp->push_back({name, std::move(img)});
+    } else if (store == "packed") {
+      grp->push_back({PackedName(name), HuffmanEncode(img)});
+    } else {
+      *why = recipes.string() + ":" + std::to_string(no) + ": unknown store " + store;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std::string* why) {
+  Bytes b;
+  if (!WriteVkp(members, &b, why)) return false;
+  if (!write_bytes(p, b)) {
+    *why = p.string() + ": cannot write";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -36,17 +205,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mkdemo: %s: %s\n", out.c_str(), ec.message().c_str());
     return 1;
   }
+  std::vector<VkpMember> scr;
   if (fs::is_directory(src / "txt")) {
     for (const auto& e : fs::directory_iterator(src / "txt")) {
       if (!e.is_regular_file()) continue;
-      std::ifstream f(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << f.rdbuf();
-      if (!write_file(out / "txt" / e.path().filename(), plat::utf8_to_sjis(ss.str()))) {
+      std::string text;
+      if (!read_text(e.path(), &text)) {
+        std::fprintf(stderr, "mkdemo: %s: cannot read\n", e.path().c_str());
+        return 1;
+      }
+      std::string sjis = plat::utf8_to_sjis(text);
+      if (!write_file(out / "txt" / e.path().filename(), sjis)) {
         std::fprintf(stderr, "mkdemo: %s: cannot write\n", (out / "txt" / e.path().filename()).c_str());
         return 1;
       }
+      // The same script packed, as the script archive holds it ("NAME.SCR").
+      scr.push_back({e.path().stem().string() + ".SCR", HuffmanEncode(reinterpret_cast<const uint8_t*>(sjis.data()), sjis.size())});
     }
+  }
+  std::vector<VkpMember> grp;
+  std::string why;
+  if (!build_images(src / "grp" / "images.txt", out, &grp, &why) || !write_archive(out / "GRP.VKP", grp, &why) ||
+      !write_archive(out / "SCR.VKP", scr, &why)) {
+    std::fprintf(stderr, "mkdemo: %s\n", why.c_str());
+    return 1;
   }
   return 0;
 }
