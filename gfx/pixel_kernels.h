@@ -61,7 +61,7 @@ inline void blend_row(uint8_t* out, const uint8_t* base, const uint8_t* s, int64
   const __m128i z = _mm_setzero_si128();
   const __m128i pv = _mm_set1_epi16(static_cast<int16_t>(p));
   const __m128i cl = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-  const __m128i sc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i sc = ConstSrc ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : z;
   for (; i + 4 <= n; i += 4) {
     const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i * 4));
     const __m128i sv = ConstSrc ? sc : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
