@@ -48,7 +48,11 @@ void AddBlendAlpha(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h, c
     uint8_t* d = dst->At(r.dx, r.dy + y);
     const uint8_t* s = src->At(r.sx, r.sy + y);
     const uint8_t* g = bg->At(r.bx, r.by + y);
-    for (int32_t x = 0; x < r.w; x += kStrip) {
+    int32_t done = 0;
+    if (pix::has_avx2())
+      done = int32_t(pair ? pix::add_blend_row_avx2<Formula::Pair>(d, s, g, r.w)
+                          : pix::add_blend_row_avx2<Formula::Plain>(d, s, g, r.w));
+    for (int32_t x = done; x < r.w; x += kStrip) {
       const int32_t n = r.w - x < kStrip ? r.w - x : kStrip;
       if (pair) {
         pix::blend_row<Formula::Pair, Weight::SrcAlpha, AlphaOut::Weight>(t, g + x * 4, s + x * 4, n, 0);

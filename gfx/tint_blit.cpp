@@ -46,7 +46,8 @@ void BufTintAlphaBlit(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h
   for (int32_t y = 0; y < r.h; ++y) {
     uint8_t* d = dst->At(r.dx, r.dy + y);
     const uint8_t* s = src->At(r.sx, r.sy + y);
-    for (int32_t x = 0; x < r.w; x += kStrip) {
+    const int32_t done = pix::has_avx2() ? int32_t(pix::tint_alpha_row_avx2(d, s, t.px, r.w, strength(k))) : 0;
+    for (int32_t x = done; x < r.w; x += kStrip) {
       const int32_t n = r.w - x < kStrip ? r.w - x : kStrip;
       tint_row(v, s + x * 4, t, n, strength(k));  // keeps the source alpha for the blend
       pix::blend_row<Formula::Plain, Weight::SrcAlpha, AlphaOut::Weight>(d + x * 4, d + x * 4, v, n, 0);

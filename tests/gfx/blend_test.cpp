@@ -301,3 +301,29 @@ TEST(Blits, TableCrossFadeKeepsEqualBytesAndLooksUpTheRest) {
       ASSERT_EQ(out[y * 40 + x], want) << x << "," << y;
     }
 }
+
+TEST(Blits, CrossFadeWithABlendSliceMatchesTheTableOnAFullScreen) {
+  // A whole screen is large enough for the computed path; its bytes must be the table's.
+  const int32_t wb = 1280 * 4, rows = 720;
+  std::mt19937 rng(8);
+  std::vector<uint8_t> a(size_t(wb) * rows), b(a.size()), out(a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = uint8_t(rng());
+    b[i] = i % 5 == 0 ? a[i] : uint8_t(rng());
+  }
+  std::vector<uint8_t> table(65536);
+  for (int alpha : {0, 1, 64, 128, 200, 254, 255}) {
+    for (int s = 0; s < 256; ++s)
+      for (int d = 0; d < 256; ++d)
+        table[s * 256 + d] = uint8_t(std::min(255, ((s * (alpha + 1)) >> 8) + ((d * (256 - alpha)) >> 8)));
+    for (bool tampered : {false, true}) {
+      if (tampered) table[3 * 256 + 250] ^= 1;  // no longer a slice: looked up as it stands
+      BufBlendLut(a.data(), b.data(), out.data(), wb, rows, wb, wb, wb, table.data());
+      for (size_t i = 0; i < out.size(); ++i) {
+        const uint8_t want = a[i] == b[i] ? a[i] : table[a[i] * 256 + b[i]];
+        ASSERT_EQ(out[i], want) << "alpha " << alpha << " at " << i << (tampered ? " tampered" : "");
+      }
+      if (tampered) table[3 * 256 + 250] ^= 1;
+    }
+  }
+}
