@@ -21,13 +21,14 @@ void shrink(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h, const CB
   int64_t x0, x1, y0, y1;
   block_range(dx, w, dst->Width(), sx, src->Width(), F, x0, x1);
   block_range(dy, h, dst->Height(), sy, src->Height(), F, y0, y1);
+  const int64_t pitch = src->m_nPitch;  // a local: the pixel stores may alias the buffer's fields
   for (int64_t i = y0; i < y1; ++i) {
     uint8_t* d = dst->At(int32_t(dx + x0), int32_t(dy + i));
-    const uint8_t* s0 = src->m_pcPix + (sy + F * i) * src->m_nPitch + (sx + F * x0) * 4;
+    const uint8_t* s0 = src->m_pcPix + (sy + F * i) * pitch + (sx + F * x0) * 4;
     for (int64_t j = x0; j < x1; ++j, d += 4, s0 += F * 4) {
       uint32_t sum[3] = {0, 0, 0};
       for (int r = 0; r < F; ++r) {
-        const uint8_t* s = s0 + int64_t(r) * src->m_nPitch;
+        const uint8_t* s = s0 + int64_t(r) * pitch;
         for (int k = 0; k < F; ++k)
           for (int c = 0; c < 3; ++c) sum[c] += s[k * 4 + c];
       }

@@ -2,6 +2,9 @@
 // and grey stretches.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "gfx/pixel_kernels.h"
 
 #include "gfx/scale.h"
 
@@ -43,23 +46,35 @@ void BufStretchBlit(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh
   if (x1 <= x0 || y1 <= y0) return;
   std::vector<int32_t> cols = BuildIndexTable(sw, nw, x0, x1 - x0);
   std::vector<int32_t> rows = BuildIndexTable(sh, nh, y0, y1 - y0);
-  // Samples outside the source leave the target as it is.
+  // Samples outside the source leave the target as it is; the table rises, so the columns that
+  // sample inside form one run.
+  int64_t j0 = 0, j1 = int64_t(cols.size());
+  while (j0 < j1 && int64_t(sx) + cols[size_t(j0)] < 0) ++j0;
+  while (j1 > j0 && int64_t(sx) + cols[size_t(j1 - 1)] >= src->Width()) --j1;
+  if (j1 <= j0) return;
+  const int64_t n = j1 - j0;
+  // Each source row is sampled once into a line and the line laid on every target row it
+  // covers.
+  std::vector<uint32_t> line(static_cast<size_t>(n));
+  int64_t sampled = -1;
   for (int64_t i = y0; i < y1; ++i) {
     const int64_t ys = int64_t(sy) + rows[size_t(i - y0)];
     if (ys < 0 || ys >= src->Height()) continue;
-    uint8_t* d = dst->At(int32_t(dx + x0), int32_t(dy + i));
-    const uint8_t* srow = src->m_pcPix + ys * src->m_nPitch;
-    for (int64_t j = x0; j < x1; ++j, d += 4) {
-      const int64_t xs = int64_t(sx) + cols[size_t(j - x0)];
-      if (xs < 0 || xs >= src->Width()) continue;
-      const uint8_t* s = srow + xs * 4;
-      if (alpha_flag) {
-        const int32_t a = s[3];
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(d[c] + (((s[c] - d[c]) * a) >> 8));
-      } else {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
+    if (ys != sampled) {
+      const uint8_t* srow = src->m_pcPix + ys * src->m_nPitch + int64_t(sx) * 4;
+      for (int64_t j = 0; j < n; ++j) std::memcpy(&line[size_t(j)], srow + int64_t(cols[size_t(j0 + j)]) * 4, 4);
+      sampled = ys;
+    }
+    uint8_t* d = dst->At(int32_t(dx + x0 + j0), int32_t(dy + i));
+    if (alpha_flag) {
+      pix::blend_row<pix::Formula::Plain, pix::Weight::SrcAlpha, pix::AlphaOut::KeepBase>(
+          d, d, reinterpret_cast<const uint8_t*>(line.data()), n, 0);
+    } else {
+      for (int64_t j = 0; j < n; ++j) {
+        uint32_t v;
+        std::memcpy(&v, d + j * 4, 4);
+        v = (line[size_t(j)] & 0x00FFFFFFu) | (v & 0xFF000000u);
+        std::memcpy(d + j * 4, &v, 4);
       }
     }
   }
