@@ -8,6 +8,7 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/seams.h"
+#include "gfx/display_caps.h"
 #include "gfx/draw_rect.h"
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
@@ -276,4 +277,20 @@ TEST(Mul255, Table) {
   EXPECT_EQ(g_ppbyMul255[0][200], 0);
   FreeMul255Table();
   EXPECT_EQ(g_ppbyMul255, nullptr);
+}
+
+TEST(DisplayCaps, ReadsTheDesktopOnce) {
+  runner();  // the headless desktop: 1920 x 1080 at 32 bits
+  EXPECT_EQ(QueryDisplayCaps(0), 0);
+  EXPECT_EQ(g_dmDesktop.dmPelsWidth, 0u);
+  EXPECT_EQ(QueryDisplayCaps(1), 0);
+  EXPECT_EQ(g_dmDesktop.dmSize, 156);
+  EXPECT_EQ(g_dmDesktop.dmPelsWidth, 1920u);
+  EXPECT_EQ(g_dmDesktop.dmPelsHeight, 1080u);
+  EXPECT_EQ(g_dmDesktop.dmBitsPerPel, 32u);
+  EXPECT_EQ(g_dmDesktop.dmFields & (DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT),
+            DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT);
+  g_dmDesktop.dmBitsPerPel = 7;
+  QueryDisplayCaps(1);  // known already: left as it is
+  EXPECT_EQ(g_dmDesktop.dmBitsPerPel, 7u);
 }
