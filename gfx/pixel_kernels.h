@@ -40,7 +40,7 @@ inline __m128i broadcast_alpha(__m128i v) {
 template <Formula F, Weight W, AlphaOut A>
 inline __m128i blend2(__m128i b, __m128i s, __m128i p, __m128i colour_lanes) {
   __m128i a = W == Weight::Constant ? p : broadcast_alpha(s);
-  if constexpr (W == Weight::SrcAlphaScaled) a = _mm_srli_epi16(_mm_mullo_epi16(a, p), 8);
+  if constexpr (W == Weight::SrcAlphaScaled) a = _mm_mulhi_epu16(a, p);  // p holds the opacity << 8
   const __m128i diff = _mm_sub_epi16(s, b);
   if constexpr (F == Formula::Plain) {
     // (2 (s - d)) * (128 a) >> 16 is exactly (s - d) * a >> 8, and both factors fit 16 bits.
@@ -69,7 +69,7 @@ __attribute__((target("avx2"))) inline __m256i broadcast_alpha8(__m256i v) {
 template <Formula F, Weight W, AlphaOut A, bool Merge = true>
 __attribute__((target("avx2"))) inline __m256i blend4x(__m256i b, __m256i s, __m256i p, __m256i colour_lanes) {
   __m256i a = W == Weight::Constant ? p : broadcast_alpha8(s);
-  if constexpr (W == Weight::SrcAlphaScaled) a = _mm256_srli_epi16(_mm256_mullo_epi16(a, p), 8);
+  if constexpr (W == Weight::SrcAlphaScaled) a = _mm256_mulhi_epu16(a, p);  // p holds the opacity << 8
   const __m256i diff = _mm256_sub_epi16(s, b);
   if constexpr (F == Formula::Plain) {
     __m256i r = _mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_slli_epi16(diff, 1), _mm256_slli_epi16(a, 7)));
@@ -86,7 +86,8 @@ template <Formula F, Weight W, AlphaOut A, bool ConstSrc>
 __attribute__((target("avx2"))) int64_t blend_row_avx2(uint8_t* out, const uint8_t* base, const uint8_t* s,
                                                        int64_t n, int32_t p) {
   const __m256i z = _mm256_setzero_si256();
-  const __m256i pv = _mm256_set1_epi16(static_cast<int16_t>(p));
+  // a * p >> 8 is the high half of a * (p << 8).
+  const __m256i pv = _mm256_set1_epi16(static_cast<int16_t>(W == Weight::SrcAlphaScaled ? p << 8 : p));
   const __m256i cl = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
   constexpr bool kLate = F == Formula::Plain;
   const __m256i am = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -108,8 +109,8 @@ __attribute__((target("avx2"))) int64_t blend_row_avx2(uint8_t* out, const uint8
       } else if constexpr (W == Weight::Constant) {
         from = _mm256_set1_epi8(static_cast<char>(p));
       } else {
-        const __m256i alo = _mm256_srli_epi16(_mm256_mullo_epi16(broadcast_alpha8(_mm256_unpacklo_epi8(sv, z)), pv), 8);
-        const __m256i ahi = _mm256_srli_epi16(_mm256_mullo_epi16(broadcast_alpha8(_mm256_unpackhi_epi8(sv, z)), pv), 8);
+        const __m256i alo = _mm256_mulhi_epu16(broadcast_alpha8(_mm256_unpacklo_epi8(sv, z)), pv);
+        const __m256i ahi = _mm256_mulhi_epu16(broadcast_alpha8(_mm256_unpackhi_epi8(sv, z)), pv);
         from = _mm256_packus_epi16(alo, ahi);
       }
       r = _mm256_blendv_epi8(r, from, am);
@@ -180,7 +181,7 @@ inline void blend_row(uint8_t* out, const uint8_t* base, const uint8_t* s, int64
 #if defined(__SSE2__)
   if (n >= 8 && has_avx2()) i = blend_row_avx2<F, W, A, ConstSrc>(out, base, s, n, p);
   const __m128i z = _mm_setzero_si128();
-  const __m128i pv = _mm_set1_epi16(static_cast<int16_t>(p));
+  const __m128i pv = _mm_set1_epi16(static_cast<int16_t>(W == Weight::SrcAlphaScaled ? p << 8 : p));
   const __m128i cl = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i sc = ConstSrc ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)) : z;
   for (; i + 4 <= n; i += 4) {
