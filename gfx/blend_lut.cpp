@@ -11,17 +11,6 @@ int blend_entry(int a, int s, int d) {
   return v > 255 ? 255 : v;
 }
 
-// When the table handed in is exactly one alpha slice of the blend table (as every caller's
-// is), the bytes can be computed instead of looked up: same results, many bytes per step. The
-// whole table is compared first, so any other table is looked up as before.
-bool is_blend_slice(const uint8_t* table, int& alpha) {
-  alpha = table[255 * 256];  // blend[a][255][0] is a
-  for (int s = 0; s < 256; ++s)
-    for (int d = 0; d < 256; ++d)
-      if (table[s * 256 + d] != blend_entry(alpha, s, d)) return false;
-  return true;
-}
-
 void lut_row(const uint8_t* a, const uint8_t* b, uint8_t* o, int32_t n, const uint8_t* table) {
   int32_t i = 0;
   // Unchanged stretches go eight at a time.
@@ -83,6 +72,23 @@ void arith_row(const uint8_t* a, const uint8_t* b, uint8_t* o, int32_t n, int al
   }
 #endif
   for (; i < n; ++i) o[i] = a[i] == b[i] ? a[i] : static_cast<uint8_t>(blend_entry(alpha, a[i], b[i]));
+}
+
+// When the table handed in is exactly one alpha slice of the blend table (as every caller's
+// is), the bytes can be computed instead of looked up: same results, many bytes per step. The
+// whole table is compared first (row by row through the computed path itself), so any other
+// table is looked up as before.
+bool is_blend_slice(const uint8_t* table, int& alpha) {
+  alpha = table[255 * 256];  // blend[a][255][0] is a
+  uint8_t first[256], second[256], row[256];
+  for (int d = 0; d < 256; ++d) second[d] = static_cast<uint8_t>(d);
+  for (int s = 0; s < 256; ++s) {
+    std::memset(first, s, sizeof first);
+    arith_row(first, second, row, 256, alpha);
+    row[s] = static_cast<uint8_t>(blend_entry(alpha, s, s));  // the one pair the shortcut takes
+    if (std::memcmp(row, table + s * 256, 256) != 0) return false;
+  }
+  return true;
 }
 
 // Below this many bytes the table check would cost more than it saves.
