@@ -159,7 +159,7 @@ void AppShutdown() {
   g_App = CAppBase();
   g_bMenuShown = 0;
   g_hWnd = nullptr;
-  g_dmDesktop = DesktopMode{};
+  g_dmDesktop = DevModeA{};
 }
 
 int InitEnvironment(HWND hwnd, void* hInstance) {

@@ -14,8 +14,6 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 
-DesktopMode g_dmDesktop;
-
 namespace {
 
 constexpr uint32_t kWindowedBits = 0x80CB0000u;
@@ -23,12 +21,7 @@ constexpr uint32_t kFullBit = 0x80000000u;
 
 HWND main_hwnd() { return g_App.m_pWindow ? g_App.m_pWindow->Handle() : nullptr; }
 
-void capture_desktop() {
-  if (g_dmDesktop.dmPelsWidth != 0) return;
-  g_dmDesktop.dmPelsWidth = plat::system_metric(plat::Metric::ScreenWidth);
-  g_dmDesktop.dmPelsHeight = plat::system_metric(plat::Metric::ScreenHeight);
-  g_dmDesktop.dmBitsPerPel = plat::desktop_bits_per_pixel();
-}
+void capture_desktop() { QueryDisplayCaps(1); }
 
 void set_key_bounds() {
   if (!g_App.m_pKeyManager || !g_App.m_pWindow) return;

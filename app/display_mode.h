@@ -3,12 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/display_caps.h"
 #include "platform/types.h"
 
-struct DesktopMode {
-  int32_t dmPelsWidth = 0, dmPelsHeight = 0, dmBitsPerPel = 0, dmDisplayFrequency = 0;
-};
-extern DesktopMode g_dmDesktop;
 
 // 0 unchanged, 1 changed.
 int ChangeWindowStyle(uint32_t clear, uint32_t set);

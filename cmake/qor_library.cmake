@@ -5,6 +5,9 @@ function(qor_library name dir)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    # The engine's layers call each other in a few places (see docs/architecture.md); repeating
+    # each cycle on the link line lets the linker resolve every direction.
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     # A folder whose code has not landed yet: headers only.
     add_library(${name} INTERFACE)

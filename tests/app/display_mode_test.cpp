@@ -33,7 +33,7 @@ class Started {
     if (g_App.m_pQorBase) g_App.m_pQorBase->Teardown();
     AppShutdown();
     g_nScreenMode = 0;
-    g_dmDesktop = DesktopMode{};
+    g_dmDesktop = DevModeA{};
   }
   GameDir game;
   std::unique_ptr<plat::headless::Runner> runner;
@@ -175,5 +175,5 @@ TEST(DisplayMode, EscapeReturnsToTheWindowAndMaximiseGoesToScaled) {
   AppShutdown();
   auto modes = qor_test::LogOf(r, "mode");
   EXPECT_EQ(modes, (std::vector<std::string>{"1", "0"}));
-  g_dmDesktop = DesktopMode{};
+  g_dmDesktop = DevModeA{};
 }
