@@ -1,6 +1,9 @@
 #include "app/seams.h"
 
 #include "app/display_mode.h"
+#include "gfx/virtual_screen.h"
+
+const uint8_t* DisplayScreenBits() { return g_pDisplayBits; }
 
 uint32_t g_nPendState = 0;
 int32_t g_nScriptMode = 0;
@@ -29,7 +32,6 @@ int32_t SceneHeadActionType() { return 0; }
 void UpdateMessageText() {}
 
 void PaintWindow() {}
-const uint8_t* DisplayScreenBits() { return nullptr; }
 
 void DispatchInputSeam() {}
 void ReturnToTitle(HWND) {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_init.h"
+#include "gfx/virtual_screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 
@@ -63,6 +64,19 @@ int main(int argc, char** argv) {
 
   plat::headless::Runner runner(cfg);
   runner.Schedule(std::move(events));
+  // Dumps read the engine's own screens once they exist; before that the window's picture.
+  runner.SetScreenSource([](const std::string& which, plat::headless::ScreenView& out) {
+    const uint8_t* bits = which == "display"   ? g_pDisplayBits
+                          : which == "scene"   ? g_pSceneBits
+                          : which == "compose" ? g_pComposeBits
+                                               : g_pPreviousBits;
+    if (!bits) return false;
+    out.pixels = bits;
+    out.width = kVsWidth;
+    out.height = kVsHeight;
+    out.pitch = kVsWidth * 4;
+    return true;
+  });
   runner.Install();
   int code = QorMain();
   runner.Log("exit", std::to_string(code));
