@@ -9,6 +9,7 @@
 #include "app/screen_presenter.h"
 #include "app/seams.h"
 #include "gfx/draw_rect.h"
+#include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
@@ -226,4 +227,10 @@ void StartCursorGlide(POINT logical) {
   if (!plat::get_cursor_pos_screen(cur) || !hwnd) return;
   plat::screen_to_client(hwnd, cur);
   km->m_Mouse.Glide(cur, pt);
+}
+
+void PaintWindow() {
+  // The bars around the picture are the platform's, drawn black at every present.
+  PresentRect(0, 0, 0, 0, 1280, 720, nullptr);
+  PresentScreen();
 }

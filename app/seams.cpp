@@ -31,7 +31,6 @@ void RefreshScreen() {}
 int32_t SceneHeadActionType() { return 0; }
 void UpdateMessageText() {}
 
-void PaintWindow() {}
 
 void DispatchInputSeam() {}
 void ReturnToTitle(HWND) {}
