@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
     src += std::string("static const uint8_t k") + it.name + "[] = {";
     for (size_t i = 0; i < dib.size(); ++i) {
       if (i % 24 == 0) src += "\n ";
-      src += " " + std::to_string(dib[i]) + ",";
+      src += ' ';
+      src += std::to_string(dib[i]);
+      src += ',';
     }
     src += "\n};\n";
   }
