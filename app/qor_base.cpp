@@ -98,7 +98,7 @@ void CQorBase::FirstSetup() {
 void CQorBase::Run() {
   FirstSetup();
   while (Pump() == 1) {
-    DispatchInputSeam();
+    DispatchInput();
     Frame();
   }
   Teardown();

@@ -32,7 +32,16 @@ int32_t SceneHeadActionType() { return 0; }
 void UpdateMessageText() {}
 
 
-void DispatchInputSeam() {}
+void OnMsgButtonDown() {}
+void OnMsgClick() {}
+void OnMsgCancel() {}
+void OnMsgKey(uint32_t) {}
+void ToggleSkipMode() {}
+void GlideCursorToFirstChoice() {}
+bool AnyMsgWindowShown() { return false; }
+int RunSaveScreen(int) { return 0; }
+int QuickSaveSlot() { return 0; }
+int LoadGameSlot(int) { return 0; }
 void ReturnToTitle(HWND) {}
 void OnSoundEnd(uintptr_t) {}
 int RunYesNoBox(int) { return -1; }

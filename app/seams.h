@@ -35,7 +35,19 @@ void SetFullScreen(HWND hwnd, int mode);
 const uint8_t* DisplayScreenBits();
 
 // Input dispatch, window commands and the modal screens.
-void DispatchInputSeam();
+// The message screen's handlers of keys and clicks.
+void OnMsgButtonDown();
+void OnMsgClick();
+void OnMsgCancel();
+void OnMsgKey(uint32_t key);
+void ToggleSkipMode();
+void GlideCursorToFirstChoice();
+// True when at least one message window is shown.
+bool AnyMsgWindowShown();
+// The save and load screens: 0 when they did not run.
+int RunSaveScreen(int load);
+int QuickSaveSlot();
+int LoadGameSlot(int slot);
 void ReturnToTitle(HWND hwnd);
 void OnSoundEnd(uintptr_t channel);
 // The yes/no box: 1 yes, 2 no, -1 not shown.
@@ -61,5 +73,6 @@ extern int32_t g_bMode01Setting;
 extern int32_t g_bEffectsOff;
 
 constexpr uint32_t PND_PROMPT = 0x08;
+constexpr uint32_t PND_SLCT = 0x20;
 constexpr uint32_t PND_FPROMPT = 0x10;
 constexpr uint32_t PND_LOG = 0x80000000u;

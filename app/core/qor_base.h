@@ -34,6 +34,23 @@ class CQorBase : public IWinHook {
   int EnsureSaveFolder(const char* sub);
   void SyncMode01Menu();
 
+  // Input dispatch: the first held key runs its action, most of them on release.
+  void DispatchInput();
+  void DispatchInputSkipping();
+  int WaitKeyRelease(uint32_t mask, int dispatch);
+  void OnKeyCtrl();
+  void OnKeyPage(uint32_t mask);
+  void OnKeySave();
+  void OnKeyLoad();
+  void OnKeyBacklog();
+  void OnKeySkip();
+  // Modal screens and their fallbacks.
+  int RunSaveMode();
+  int RunLoadMode();
+  int QuickSave();
+  int QuickLoad();
+  int WriteBmpFile(const std::string& name, const void* data, size_t size);
+
   // Window commands.
   int ConfirmClose(HWND hwnd);
   void OnCommand(uint32_t command);
