@@ -245,14 +245,18 @@ void SdlBackend::Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) {
   Redraw(hwnd, *n);
 }
 
-void SdlBackend::Redraw(HWND hwnd, Native& n) {
-  (void)hwnd;
-  if (!n.shown) return;
+void SdlBackend::Compose(Native& n) {
   SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
   SDL_RenderClear(n.renderer);
   SDL_Rect dst = PictureRect(n);
   SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
   if (n.state.menu) DrawMenu(n, -1, -1);
+}
+
+void SdlBackend::Redraw(HWND hwnd, Native& n) {
+  (void)hwnd;
+  if (!n.shown) return;
+  Compose(n);
   SDL_RenderPresent(n.renderer);
 }
 
@@ -584,5 +588,16 @@ int SdlBackend::MessageBox(HWND owner, const std::string& text, const std::strin
 }
 
 bool SdlBackend::Open(const std::string& target) { return spawn_desktop_opener(target); }
+
+bool SdlBackend::ReadWindowPixels(HWND hwnd, std::vector<uint8_t>& out, int& width, int& height) {
+  Native* n = Find(hwnd);
+  if (!n) return false;
+  Compose(*n);
+  if (SDL_GetRendererOutputSize(n->renderer, &width, &height) != 0) return false;
+  out.assign(static_cast<size_t>(width) * height * 4, 0);
+  bool ok = SDL_RenderReadPixels(n->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4) == 0;
+  SDL_RenderPresent(n->renderer);
+  return ok;
+}
 
 }  // namespace plat::sdl

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl/menu_font.h"
@@ -37,6 +38,10 @@ class SdlBackend : public IVideo, public IDialogs {
   bool KeyDown(int dik) override;
   bool ButtonDown(int button) override;
 
+  // What the window shows now (B,G,R,A rows of the renderer's output), for checking the
+  // presenter.
+  bool ReadWindowPixels(HWND hwnd, std::vector<uint8_t>& out, int& width, int& height);
+
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t type) override;
   bool Open(const std::string& target) override;
 
@@ -55,6 +60,7 @@ class SdlBackend : public IVideo, public IDialogs {
   Native* Find(HWND hwnd);
   Native* FindBySdlId(uint32_t id, HWND* out);
   void ApplyGeometry(HWND hwnd, Native& n);
+  void Compose(Native& n);
   void Redraw(HWND hwnd, Native& n);
   SDL_Rect PictureRect(const Native& n) const;
   int StripHeight(const Native& n) const;
