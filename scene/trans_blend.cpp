@@ -75,26 +75,38 @@ void rule_row_plain(uint8_t* d, const uint8_t* n, const uint8_t* o, const uint8_
   }
 }
 
+// The two-pixel path's weight is clamp(m + 256 - f, 0, 255) >> 1 for every f: below 256 the sum
+// is never negative, from 256 on it never exceeds 255.
 void rule_row_pair(uint8_t* d, const uint8_t* n, const uint8_t* o, const uint8_t* m,
-                   int32_t count, const int32_t* k_of) {
+                   int32_t count, const int32_t* k_of, int32_t f) {
   int32_t i = 0;
 #if defined(__SSE2__)
   const __m128i z = _mm_setzero_si128();
-  for (; i + 4 <= count; i += 4) {
-    // The weights of four pixels, each spread over its four bytes.
-    const __m128i kv = _mm_set_epi16(int16_t(k_of[m[i + 1]]), int16_t(k_of[m[i + 1]]), int16_t(k_of[m[i + 1]]),
-                                     int16_t(k_of[m[i + 1]]), int16_t(k_of[m[i]]), int16_t(k_of[m[i]]),
-                                     int16_t(k_of[m[i]]), int16_t(k_of[m[i]]));
-    const __m128i kw = _mm_set_epi16(int16_t(k_of[m[i + 3]]), int16_t(k_of[m[i + 3]]), int16_t(k_of[m[i + 3]]),
-                                     int16_t(k_of[m[i + 3]]), int16_t(k_of[m[i + 2]]), int16_t(k_of[m[i + 2]]),
-                                     int16_t(k_of[m[i + 2]]), int16_t(k_of[m[i + 2]]));
-    const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + 4 * i));
-    const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + 4 * i));
-    const __m128i nl = _mm_unpacklo_epi8(nv, z), nh = _mm_unpackhi_epi8(nv, z);
-    const __m128i lo = _mm_add_epi16(nl, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(ov, z), nl), kv), 7));
-    const __m128i hi = _mm_add_epi16(nh, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(ov, z), nh), kw), 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
+  const __m128i bias = _mm_set1_epi16(int16_t(256 - f));
+  const __m128i top = _mm_set1_epi16(255);
+  for (; i + 8 <= count; i += 8) {
+    __m128i mv;
+    {
+      int64_t eight;
+      std::memcpy(&eight, m + i, 8);
+      mv = _mm_unpacklo_epi8(_mm_cvtsi64_si128(eight), z);
+    }
+    const __m128i k = _mm_srli_epi16(_mm_min_epi16(_mm_max_epi16(_mm_add_epi16(mv, bias), z), top), 1);
+    const __m128i k03 = _mm_unpacklo_epi16(k, k), k47 = _mm_unpackhi_epi16(k, k);
+    const __m128i kw[4] = {_mm_unpacklo_epi32(k03, k03), _mm_unpackhi_epi32(k03, k03),
+                           _mm_unpacklo_epi32(k47, k47), _mm_unpackhi_epi32(k47, k47)};
+    for (int half = 0; half < 2; ++half) {
+      const int32_t at = 4 * (i + 4 * half);
+      const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + at));
+      const __m128i ov = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + at));
+      const __m128i nl = _mm_unpacklo_epi8(nv, z), nh = _mm_unpackhi_epi8(nv, z);
+      const __m128i lo = _mm_add_epi16(nl, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(ov, z), nl), kw[2 * half]), 7));
+      const __m128i hi = _mm_add_epi16(nh, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(ov, z), nh), kw[2 * half + 1]), 7));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_packus_epi16(lo, hi));
+    }
   }
+#else
+  (void)f;
 #endif
   for (; i < count; ++i) {
     const int32_t k = k_of[m[i]];
@@ -136,7 +148,7 @@ void TransRuleWipe(const CBuffer* new_pic, const CBuffer* old_pic, CBuffer* targ
     const uint8_t* n = new_pic->At(0, y);
     const uint8_t* o = old_pic->At(0, y);
     const uint8_t* m = mask->m_pcPix + int64_t(y) * mask->m_nPitch;
-    if (wide) rule_row_pair(d, n, o, m, wide, k_pair);
+    if (wide) rule_row_pair(d, n, o, m, wide, k_pair, f);
     if (wide < w) rule_row_plain(d + 4 * wide, n + 4 * wide, o + 4 * wide, m + wide, w - wide, k_plain);
   }
 }
@@ -193,16 +205,24 @@ void TransPatternDissolve(CBuffer* target, const CBuffer* first, const CBuffer* 
     uint8_t* d = target->At(0, y);
     const uint8_t* a = first->At(0, y);
     const uint8_t* b = second->At(0, y);
-    for (int32_t cx = 0; cx < w; cx += 4) {
+    int32_t cx = 0;
+#if defined(__SSE2__)
+    // A whole cell row is four pixels: one 16-byte merge keeping the target's alpha bytes.
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; cx + 4 <= w; cx += 4) {
       const uint8_t* src = (bits >> ((cx >> 2) & 3)) & 1 ? b : a;
-      const int32_t n = min32(4, w - cx);
-      for (int32_t i = cx; i < cx + n; ++i) {
-        uint32_t sv, dv;
-        std::memcpy(&sv, src + 4 * i, 4);
-        std::memcpy(&dv, d + 4 * i, 4);
-        dv = (sv & 0x00FFFFFFu) | (dv & 0xFF000000u);
-        std::memcpy(d + 4 * i, &dv, 4);
-      }
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * cx));
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * cx));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * cx), _mm_or_si128(_mm_and_si128(sv, rgb), _mm_andnot_si128(rgb, dv)));
+    }
+#endif
+    for (; cx < w; ++cx) {
+      const uint8_t* src = (bits >> ((cx >> 2) & 3)) & 1 ? b : a;
+      uint32_t sv, dv;
+      std::memcpy(&sv, src + 4 * cx, 4);
+      std::memcpy(&dv, d + 4 * cx, 4);
+      dv = (sv & 0x00FFFFFFu) | (dv & 0xFF000000u);
+      std::memcpy(d + 4 * cx, &dv, 4);
     }
   }
 }

@@ -132,4 +132,19 @@ TEST(TransRandomSmear, RunsOfAverageColourFromTheSeededGenerator) {
   EXPECT_EQ(t.at(0, 0), bgra(4, 0, 0, 0));  // (0 + ... + 9) / 10
   EXPECT_EQ(t.at(9, 0), bgra(4, 0, 0, 0));
   EXPECT_NE(t.at(10, 0), bgra(4, 0, 0, 0));
+  // Columns draw their runs in turn: column 0 takes 41, 18467 % 16 + 1 = 4, ...; column 1
+  // starts after column 0 has covered its 64 rows.
+  Picture sv(2, 64, [](int32_t x, int32_t y) { return bgra(y, x, 0, 0); }), tv(2, 64, 0u);
+  EngineSrand(1);
+  TransRandomSmearV(&sv.buf, &tv.buf, 0.0f);
+  EXPECT_EQ(tv.at(0, 9), bgra(4, 0, 0, 0));
+  EXPECT_EQ(tv.at(0, 10), bgra(11, 0, 0, 0));  // (10 + 11 + 12 + 13) / 4
+  EXPECT_EQ(tv.at(0, 13), bgra(11, 0, 0, 0));
+  EngineSrand(1);
+  int32_t covered = 0, draws = 0;
+  while (covered < 64) covered += std::min(EngineRand() % 16 + 1, 64 - covered), ++draws;
+  const int32_t first_of_column1 = EngineRand() % 16 + 1;
+  EXPECT_EQ(tv.at(1, first_of_column1 - 1), tv.at(1, 0));
+  EXPECT_EQ(chan(tv.at(1, 0), 1), 1u);
+  EXPECT_GT(draws, 0);
 }
