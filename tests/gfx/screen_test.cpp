@@ -250,8 +250,9 @@ TEST_F(Screens, RasterWrappersStepTheState) {
   struct Case {
     int32_t before, after, result;
   };
-  // The primitives are not there yet: running returns 0, a fade-out ends at once.
-  const Case cases[] = {{1, 2, 0}, {2, 2, 0}, {3, 0, 1}, {0, 0, 0}};
+  // Stepped calls: the start and a run raise the amplitude to 4; each fade-out step lowers it
+  // by 2, and the fade ends when it reaches 0.
+  const Case cases[] = {{1, 2, 0}, {2, 2, 0}, {3, 3, 0}, {3, 0, 1}, {0, 0, 0}};
   for (auto* fn : {VsApplyWave, VsApplyWave2, VsApplyShake})
     for (const Case& c : cases) {
       q->m_nRasterState = c.before;

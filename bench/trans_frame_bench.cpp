@@ -1,0 +1,127 @@
+// One frame of every transition type at progress 64, 128 and 192 over the 1280 x 720 screens,
+// as the transition runner draws it, beside a full-screen memcpy measured in the same run
+// (counter x_memcpy: frame time over memcpy time).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "gfx/blit.h"
+#include "gfx/buffer.h"
+#include "gfx/scale.h"
+#include "scene/trans_primitives.h"
+
+namespace {
+
+constexpr int32_t W = 1280, H = 720;
+constexpr size_t kFrameBytes = size_t(W) * H * 4;
+
+struct Screens {
+  int32_t mmx = 1;
+  CBuffer old_pic, new_pic, target, mask;
+  Screens() {
+    old_pic.Create(1, H, W, &mmx);
+    new_pic.Create(1, H, W, &mmx);
+    target.Create(1, H, W, &mmx);
+    mask.m_Block.resize(size_t(W) * H);
+    CBuffer::InitView(&mask, W, 8, H, mask.m_Block.data());
+    std::mt19937 rng(1);
+    for (CBuffer* f : {&old_pic, &new_pic, &target})
+      for (size_t i = 0; i < kFrameBytes; ++i) f->m_pcPix[i] = uint8_t(rng());
+    for (int32_t y = 0; y < H; ++y)
+      for (int32_t x = 0; x < W; ++x) mask.m_pcPix[size_t(y) * W + x] = uint8_t((x + y) * 255 / (W + H));
+  }
+};
+
+Screens& screens() {
+  static Screens s;
+  return s;
+}
+
+// Median of many full-screen copies, in nanoseconds.
+double memcpy_ns() {
+  static const double ns = [] {
+    Screens& s = screens();
+    std::vector<double> t;
+    for (int i = 0; i < 301; ++i) {
+      const auto a = std::chrono::steady_clock::now();
+      std::memcpy(s.target.m_pcPix, s.old_pic.m_pcPix, kFrameBytes);
+      benchmark::ClobberMemory();
+      t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::nth_element(t.begin(), t.begin() + 150, t.end());
+    return t[150];
+  }();
+  return ns;
+}
+
+using Frame = std::function<void(Screens&, int32_t p)>;
+
+void run(benchmark::State& st, const Frame& frame) {
+  Screens& s = screens();
+  const double ref = memcpy_ns();
+  const int32_t p = int32_t(st.range(0));
+  double total = 0;
+  for (auto _ : st) {
+    const auto a = std::chrono::steady_clock::now();
+    frame(s, p);
+    benchmark::ClobberMemory();
+    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count();
+  }
+  st.counters["x_memcpy"] = total / double(st.iterations()) / ref;
+  st.counters["memcpy_us"] = ref / 1000.0;
+}
+
+void BM_memcpy(benchmark::State& st) {
+  Screens& s = screens();
+  for (auto _ : st) {
+    std::memcpy(s.target.m_pcPix, s.old_pic.m_pcPix, kFrameBytes);
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(kFrameBytes));
+}
+BENCHMARK(BM_memcpy);
+
+// The two-phase types at count p work on the old picture with x = p / 256.
+float x256(int32_t p) { return float(p) / 256.0f; }
+float x255(int32_t p) { return float(p) / 255.0f; }
+
+#define TRANS_BENCH(name, body)                                               \
+  void name(benchmark::State& st) { run(st, [](Screens & s, int32_t p) body); } \
+  BENCHMARK(name)->Arg(64)->Arg(128)->Arg(192)
+
+TRANS_BENCH(BM_06_CrossFade, { TransBlendOver(&s.old_pic, &s.target, &s.new_pic, x256(p)); });
+TRANS_BENCH(BM_07_RuleWipe, { TransRuleWipe(&s.new_pic, &s.old_pic, &s.target, &s.mask, float(2 * p) / 512.0f); });
+TRANS_BENCH(BM_17_ZoomIntoOld, { BufZoomCentre(&s.old_pic, &s.target, 255.0 / (256 - p), nullptr, 1); });
+TRANS_BENCH(BM_18_ZoomOutOfNew, { BufZoomCentre(&s.new_pic, &s.target, 255.0 / p, nullptr, 1); });
+TRANS_BENCH(BM_19_OldShrinks, {
+  CopyRect32(&s.new_pic, &s.target, 0, 0, W, H, 0, 0);
+  BufZoomCentre(&s.old_pic, &s.target, (255.0 - p) / 255.0, nullptr, 1);
+});
+TRANS_BENCH(BM_20_NewGrows, { BufZoomCentre(&s.new_pic, &s.target, p / 255.0, nullptr, 1); });
+TRANS_BENCH(BM_21_OldTurnsAway, { BufRotateZoomCentre(&s.target, &s.old_pic, 255.0 / (256 - p), p * 360.0 / 255); });
+TRANS_BENCH(BM_22_NewTurnsIn, { BufRotateZoomCentre(&s.target, &s.new_pic, 255.0 / p, p * 360.0 / 255); });
+TRANS_BENCH(BM_23_CircleCloses, { TransCircleWipe((255 - p) * 734 / 255, &s.target, &s.old_pic, &s.new_pic); });
+TRANS_BENCH(BM_24_CircleOpens, { TransCircleWipe(p * 734 / 255, &s.target, &s.new_pic, &s.old_pic); });
+TRANS_BENCH(BM_25_QuadClock, { TransQuadClockWipe(&s.target, &s.new_pic, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_26_Clock, { TransClockWipe(&s.target, &s.new_pic, &s.old_pic, x255(p)); });
+TRANS_BENCH(BM_27_SplitV, { TransSplitV(&s.new_pic, &s.target, &s.old_pic, x255(p)); });
+TRANS_BENCH(BM_28_SplitH, { TransSplitH(&s.new_pic, &s.target, &s.old_pic, x255(p)); });
+TRANS_BENCH(BM_29_Mosaic, { TransMosaic(&s.target, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_30_Blur, { TransBlurSmear(&s.target, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_31_PatternDissolve, { TransPatternDissolve(&s.target, &s.new_pic, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_32_SineWave, { TransWave(&s.target, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_33_SqueezeV, { TransSqueezeV(&s.target, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_34_SqueezeH, { TransSqueezeH(&s.old_pic, &s.target, x256(p)); });
+TRANS_BENCH(BM_35_RandomSmearV, { TransRandomSmearV(&s.old_pic, &s.target, x256(p)); });
+TRANS_BENCH(BM_36_RandomSmearH, { TransRandomSmearH(&s.target, &s.old_pic, x256(p)); });
+TRANS_BENCH(BM_37_Particles, {
+  CopyRect32(&s.new_pic, &s.target, 0, 0, W, H, 0, 0);
+  TransMultiCircleWipe(&s.target, &s.old_pic, x256(p));
+});
+
+}  // namespace

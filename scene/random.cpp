@@ -1,0 +1,12 @@
+#include "scene/random.h"
+
+namespace {
+uint32_t g_dwRandState = 1;
+}  // namespace
+
+void EngineSrand(uint32_t seed) { g_dwRandState = seed; }
+
+int32_t EngineRand() {
+  g_dwRandState = NextRandState(g_dwRandState);
+  return RandValue(g_dwRandState);
+}
