@@ -13,6 +13,7 @@
 #include "app/seams.h"
 #include "app/display_mode.h"
 #include "gfx/draw_rect.h"
+#include "scene/random.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
@@ -53,6 +54,8 @@ int AppInit(void* hInstance) {
   g_App.m_bUseTickCount = g_App.m_tc.wPeriodMin <= 9 ? 0 : 1;
   // Every processor this runs on has what the pixel paths ask for.
   g_App.m_nUseMmx = 1;
+  // The engine's one generator, seeded once from the time source.
+  EngineSrand(plat::time_ms());
 
   // 3. The private heap and COM have no counterpart here.
 
