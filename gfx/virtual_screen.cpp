@@ -6,6 +6,7 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
+#include "gfx/anti_font.h"
 #include "gfx/blit.h"
 #include "gfx/raster.h"
 #include "platform/cp932.h"
@@ -58,6 +59,7 @@ void VsView(const VirtualScreen* vs, CBuffer* view) {
 }
 
 void InitScreenViews(VirtualScreen* display, VirtualScreen* compose) {
+  g_AntiFont.Init(nullptr, g_hdcVsWindow, &g_App.m_nUseMmx);
   if (display) VsView(display, &g_DisplayView);
   if (compose) VsView(compose, &g_ComposeView);
 }

@@ -2,10 +2,12 @@
 // the window, and the fills and blits that draw images onto them.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/buffer.h"
 #include "platform/critical_section.h"
+#include "platform/font.h"
 #include "platform/types.h"
 
 constexpr int32_t kVsWidth = 1280;
@@ -18,7 +20,10 @@ struct VirtualScreen {
   void* m_hOldBitmap = nullptr;
   void* m_hFont = nullptr;
   void* m_hOldFont = nullptr;
-  // The text side (font description, metrics, glyph state) is the glyph code's.
+  // The text side: the font chosen by VsSetFont, its description and metrics, the glyph state.
+  std::unique_ptr<plat::Font> m_pFont;
+  LOGFONTA m_lf;
+  TEXTMETRICA m_tm;
   int32_t m_nGlyphBufSize = 0;
   const uint8_t* m_pLastGlyph = nullptr;
   uint32_t m_crText = 0;         // 0x00BBGGRR
@@ -69,6 +74,11 @@ void VsBlitIndexed(const RgbQuad* palette, const uint8_t* indices, int32_t x, Vi
 void VsBlitImage(int32_t width, VirtualScreen* vs, int32_t x, const uint8_t* pixels, int32_t y,
                  int32_t height, int additive, int32_t opacity);
 // The distortions of a source screen into the composition view, stepped by the raster state.
+// The screen's font (face name CP932, cut to 31 bytes on a character boundary) and one
+// anti-aliased two-byte character in the screen's text colour.
+void VsSetFont(const char* face, VirtualScreen* vs, int32_t height);
+void VsDrawGlyph(const char* two_bytes, VirtualScreen* vs, int32_t x, int32_t y);
+
 int VsApplyWave(VirtualScreen* src, int step);
 int VsApplyWave2(VirtualScreen* src, int step);
 int VsApplyShake(VirtualScreen* src, int step);
