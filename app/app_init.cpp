@@ -23,7 +23,15 @@
 
 namespace {
 plat::Menu* g_pInitMenu = nullptr;  // the menu the window was created with
+
+template <class T>
+void release_and_delete(T*& p) {
+  if (!p) return;
+  p->Release();
+  delete p;
+  p = nullptr;
 }
+}  // namespace
 
 bool CheckSingleInstance() {
   auto lock = std::make_unique<plat::InstanceLock>();
@@ -124,26 +132,10 @@ void AppShutdown() {
     g_App.m_pWindow = nullptr;
     if (h) plat::release_window(h);
   }
-  if (g_App.m_pPresenter) {
-    g_App.m_pPresenter->Release();
-    delete g_App.m_pPresenter;
-    g_App.m_pPresenter = nullptr;
-  }
-  if (g_App.m_pDirectDraw) {
-    g_App.m_pDirectDraw->Release();
-    delete g_App.m_pDirectDraw;
-    g_App.m_pDirectDraw = nullptr;
-  }
-  if (g_App.m_pKeyManager) {
-    g_App.m_pKeyManager->Release();
-    delete g_App.m_pKeyManager;
-    g_App.m_pKeyManager = nullptr;
-  }
-  if (g_App.m_hMutex) {
-    g_App.m_hMutex->Release();
-    delete g_App.m_hMutex;
-    g_App.m_hMutex = nullptr;
-  }
+  release_and_delete(g_App.m_pPresenter);
+  release_and_delete(g_App.m_pDirectDraw);
+  release_and_delete(g_App.m_pKeyManager);
+  release_and_delete(g_App.m_hMutex);
   delete g_App.m_pQorBase;
   g_App.m_pQorBase = nullptr;
   delete g_App.m_pCharaCheck;

@@ -105,14 +105,7 @@ void CQorBase::Run() {
 }
 
 int CQorBase::Pump() {
-  plat::Msg msg;
-  if (plat::peek_message(msg)) plat::dispatch_message(msg);
-  uint32_t now = plat::time_ms();
-  if (plat::get_active_window())
-    plat::sleep_ms(now - m_dwLastPumpTick <= 33 ? 1 : 0);
-  else
-    plat::sleep_ms(30);
-  m_dwLastPumpTick = plat::time_ms();
+  PumpPass(m_dwLastPumpTick);
   return m_bQuit == 1 ? 0 : 1;
 }
 

@@ -56,15 +56,19 @@ int ShowAboutDialog(HWND hwnd) {
   return 1001;
 }
 
-int CAppBase::PumpModal() {
+void PumpPass(uint32_t& last_tick) {
   plat::Msg msg;
   if (plat::peek_message(msg)) plat::dispatch_message(msg);
   uint32_t now = plat::time_ms();
   if (plat::get_active_window())
-    plat::sleep_ms(now - m_dwLastPumpTick <= 33 ? 1 : 0);
+    plat::sleep_ms(now - last_tick <= 33 ? 1 : 0);
   else
     plat::sleep_ms(30);
-  m_dwLastPumpTick = plat::time_ms();
+  last_tick = plat::time_ms();
+}
+
+int CAppBase::PumpModal() {
+  PumpPass(m_dwLastPumpTick);
   return m_nAppState == APP_DESTROYED ? 0 : 1;
 }
 

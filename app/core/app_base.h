@@ -73,6 +73,10 @@ extern void* g_hInstance;
 extern plat::Menu* g_hMenu;
 extern int32_t g_bMenuShown;
 
+// One pass of a message pump: at most one message, then the pacing sleep (1 ms when at most
+// 33 ms passed since the last pass, else 0; 30 ms while no window of the program is active).
+void PumpPass(uint32_t& last_tick);
+
 // The common error box: the text, caption "QOR", warning icon, owned by the main window.
 void ShowWarning(const std::string& text_sjis);
 // Shows "LastErrorコード No.%d" when the last system error is set.
