@@ -296,12 +296,14 @@ void CmdVar() {
       continue;
     }
     const bool sigil = c == '%' || c == '$' || c == '!';
-    if (sigil) ++p;
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                      IsSjisLeadByte(static_cast<unsigned char>(c));
+    // A wrong sigil is taken as one; a bare name is named as it stands.
+    if (!word) ++p;
     ReadIdent(p, name);
     if (!sigil) {
       DebugBox(SJ("変数") + name + SJ("の宣言に不正な識別子が使用されています。"));
       // The rest of a malformed item runs to the next comma.
-      if (name.empty()) ++p;
       while (*p && *p != ',') ++p;
       continue;
     }
