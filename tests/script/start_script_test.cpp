@@ -8,6 +8,7 @@
 
 #include "../app/app_fixture.h"
 #include "app/app_init.h"
+#include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 
 using qor_test::GameDir;
@@ -143,4 +144,73 @@ TEST(StartScript, AFirstStartCreatesTheSaveFolderAndWritesTheDefaults) {
   EXPECT_EQ(Word(readal, 4), uint32_t('%'));
   EXPECT_EQ(Word(readal, 5), 2u);
   EXPECT_EQ(Word(readal, 6), 0u);
+}
+
+TEST(StartScript, DamagedSavedFilesStartWithTheirFallbacksAndAreWrittenSound) {
+  auto words = [](std::vector<uint32_t> w) {
+    std::string s;
+    for (uint32_t v : w)
+      for (int i = 0; i < 4; ++i) s += char(v >> (8 * i));
+    return s;
+  };
+  std::string no_nul(1292, '\0');
+  std::fill(no_nul.begin() + 44, no_nul.begin() + 76, 'F');
+  std::string mode7 = std::string(reinterpret_cast<const char*>(DefaultSystemDat().data()), 1292);
+  mode7[0] = 7;
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string data;
+  } cases[] = {
+      {"empty settings", "system.dat", ""},
+      {"10-byte settings", "system.dat", std::string(10, '\x01')},
+      {"2,000-byte settings", "system.dat", std::string(2000, '\xFF')},
+      {"a face without its NUL", "system.dat", no_nul},
+      {"screen mode 7", "system.dat", mode7},
+      {"a global without its end tag", "global.dat", words({0x7E7E, '%', 5})},
+      {"a name without its marker", "global.dat", std::string(40, 'A')},
+      {"a read mark cut in the middle", "readal.dat", "START,START,\0\0\0\0%"},
+  };
+  for (const auto& c : cases) {
+    GameDir game;
+    game.Write(std::string("save/") + c.file, c.data);
+    plat::headless::Runner r(Limit(500));
+    r.Install();
+    EXPECT_EQ(QorMain(), 0) << c.what;
+    EXPECT_TRUE(LogOf(r, "box").empty()) << c.what;
+    EXPECT_EQ(LogOf(r, "limit").size(), 1u) << c.what;
+    const auto sys = Slurp(game.path / "save" / "system.dat");
+    ASSERT_EQ(sys.size(), 1292u) << c.what;
+    EXPECT_LE(Word(sys, 0), 2u) << c.what;
+    const auto global = Slurp(game.path / "save" / "global.dat");
+    ASSERT_GE(global.size(), 4u) << c.what;
+    EXPECT_EQ(std::string(global.end() - 4, global.end()), std::string("RF\0\0", 4)) << c.what;
+    const auto readal = Slurp(game.path / "save" / "readal.dat");
+    ASSERT_GE(readal.size(), 4u) << c.what;
+    EXPECT_EQ(Word(readal, readal.size() / 4 - 1), 0u) << c.what;
+  }
+}
+
+TEST(StartScript, ASettingsFileThatCannotBeReplacedIsReportedAndLeftAsItIs) {
+  GameDir game;
+  std::filesystem::create_directories(game.path / "save" / "system.dat");
+  plat::headless::Runner r(Limit(500));
+  r.Install();
+  EXPECT_EQ(QorMain(), 0);
+  EXPECT_EQ(LogOf(r, "box"), (std::vector<std::string>{"エラー\tシステム情報のロードに失敗しました。\tok",
+                                                       "確認\tシステム情報のセーブに失敗しました。\tok"}));
+  EXPECT_TRUE(std::filesystem::is_directory(game.path / "save" / "system.dat"));
+}
+
+TEST(StartScript, AVirtualScreenThatCannotBeMadeEndsTheStartUp) {
+  GameDir game;
+  g_nVsBitCount = 7;
+  plat::headless::Runner r(Limit(500));
+  r.Install();
+  EXPECT_EQ(QorMain(), 0);
+  g_nVsBitCount = 32;
+  const auto boxes = LogOf(r, "box");
+  ASSERT_FALSE(boxes.empty());
+  for (const auto& b : boxes) EXPECT_EQ(b, "vsライブラリエラー\tVirtualScreen生成エラー\tok");
+  EXPECT_TRUE(LogOf(r, "limit").empty()) << "the game never ran";
 }
