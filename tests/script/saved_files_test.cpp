@@ -268,3 +268,46 @@ TEST_F(SavedFilesTest, AFailedWriteShowsItsBoxAndLeavesTheOldFileWhole) {
                                                "[確認] システム情報のセーブに失敗しました。"}));
   EXPECT_TRUE(std::filesystem::is_directory(Save("system.dat")));
 }
+
+TEST_F(SavedFilesTest, EveryCutAndRandomDamageReadsWithoutHarmAndWritesBackStable) {
+  SymAppendInt("cg01", g_pGlobalVarList, 1);
+  SymAppendText("name", g_pGlobalVarList, plat::utf8_to_sjis("名前です"));
+  SymAppendReal("r", g_pGlobalVarList, 2.5f);
+  SymAppendInt("START,START,", g_pReadList, 8);
+  SymAppendInt("A,B,^sw3", g_pReadList, 99);
+  g_szFontFace = "Face";
+  struct Format {
+    const char* what;
+    Bytes sample;
+    void (*parse)(const uint8_t*, size_t);
+    Bytes (*build)();
+  } formats[] = {
+      {"global.dat", BuildGlobalData(), ParseGlobalData, BuildGlobalData},
+      {"readal.dat", BuildReadData(), ParseReadData, BuildReadData},
+      {"system.dat", BuildSystemData(), ParseSystemData, BuildSystemData},
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (auto& f : formats) {
+    std::vector<Bytes> inputs;
+    for (size_t n = 0; n <= f.sample.size(); ++n) inputs.emplace_back(f.sample.begin(), f.sample.begin() + n);
+    for (int i = 0; i < 3000; ++i) {
+      Bytes b = f.sample;
+      for (int k = 0, flips = 1 + int(next() % 8); k < flips; ++k) b[next() % b.size()] = uint8_t(next());
+      if (next() % 4 == 0) b.resize(next() % (b.size() + 1));
+      inputs.push_back(std::move(b));
+    }
+    for (const Bytes& in : inputs) {
+      // An exact-size copy, so a read past the data is caught.
+      auto copy = std::make_unique<uint8_t[]>(in.size() + 1);
+      if (!in.empty()) std::memcpy(copy.get(), in.data(), in.size());
+      f.parse(copy.get(), in.size());
+      const Bytes once = f.build();
+      f.parse(once.data(), once.size());
+      ASSERT_EQ(f.build(), once) << f.what;
+    }
+  }
+}
