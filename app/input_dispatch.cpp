@@ -3,6 +3,8 @@
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
 #include "app/seams.h"
+#include "scene/scene_runner.h"
+#include "scene/wait_state.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -73,7 +75,7 @@ void dispatch_keys(CQorBase& q, bool with_shift_and_ctrl) {
     if (g_nScriptMode == 0 || g_nScriptMode == 3) return;
     OnMsgButtonDown();
     q.WaitKeyRelease(KEY_DECIDE, 0);
-    OnMsgClick();
+    OnMsgClick(1);
     return;
   }
   if (k->IsDown(KEY_CANCEL, &at)) {

@@ -73,7 +73,7 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   EnsureSaveFolder(nullptr);
   CreateSaveEditBoxes();
   if (!InitEnvironment(m_hWnd, hInstance)) return 0;
-  InitGameData(m_hWnd, m_szCvArchive);
+  if (!InitGameData(m_hWnd, m_szCvArchive)) return 0;
   StartParkedMovieThread();
 
   m_pBackBuffer = new CBuffer;

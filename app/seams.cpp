@@ -2,28 +2,75 @@
 
 #include "app/display_mode.h"
 #include "gfx/virtual_screen.h"
+#include "platform/trace.h"
 
 const uint8_t* DisplayScreenBits() { return g_pDisplayBits; }
 
-uint32_t g_nPendState = 0;
 int32_t g_nScriptMode = 0;
-int32_t g_nMsgMode = 1;
-int32_t g_nScreenMode = 0;
-int32_t g_bSmoothCursor = 0;
-int32_t g_bMode01Setting = 0;
-int32_t g_bEffectsOff = 0;
 
-int InitGameData(HWND, const std::string&) {
-  FullScreenStart();
-  return 1;
-}
-void ReleaseGameData() {}
-
-void LoadSystemData() {}
-void LoadGlobalData() {}
-void LoadReadData() {}
 void ScanSaveSlots() {}
-void DeclareGlobalVar(const std::string&) {}
+
+int InitSoundPlayer(HWND) { return 0; }
+void ReleaseSoundPlayer() {}
+void StopAvi() {}
+void InitSpriteTables() {}
+void ReleaseSpriteTables() {}
+void InitMsgWindowTables() {}
+void ReleaseMsgWindowTables() {}
+void InitChoiceTables() { g_nCurMsgWindow = -1; }
+void ReleaseChoiceTables() {}
+
+void ResetMsgWindowsForTitle() {}
+void ResetCurrentMsgWindow() {}
+void HomeCurrentMsgWindowText() {}
+int CurrentMsgWindowHiddenByUser() { return 0; }
+int AnyMsgWindowHiddenByUser() { return 0; }
+void RestoreLineWaitIcon() {}
+void ClearCurrentMsgWindowPage() {}
+int32_t SelectMessageFont(const std::string&, int32_t size) { return size; }
+int32_t g_nCurMsgWindow = -1;
+uint32_t g_crText = 0x00FFFFFF;
+uint32_t g_crOutline = 0;
+
+void ClearSceneActions() {}
+void PopSceneAction() {}
+void QueueWindowClear() {}
+void ResetSpritesForTitle() {}
+void ResetScriptButtonsForTitle() {}
+void HideGauges() {}
+void OnMsgClick(int32_t) {}
+
+std::string g_pszPageText;
+int32_t g_nBracketDepth = 0;
+std::string g_szVoiceName;
+std::string g_szSpeakerName;
+int32_t g_nLogLine = 0;
+int32_t g_nLogCount = 0;
+
+bool SoundChannelBusy(int) { return false; }
+void StopSoundChannel(int) {}
+void MarkVoiceEndPosted() {}
+bool LastSeUsedWait() { return false; }
+void StopMusicForTitle() {}
+
+namespace {
+// A screen that is not part of this build refuses; the log says which was asked for.
+int RefuseScreen(const char* name) {
+  plat::trace("screen", name);
+  return -1;
+}
+}  // namespace
+
+int OpenSaveMenu() { return RefuseScreen("save"); }
+int OpenLoadMenu() { return RefuseScreen("load"); }
+int RunCGMode() { return RefuseScreen("cg"); }
+int RunHMode() { return RefuseScreen("scene"); }
+int RunBGMMode() { return RefuseScreen("music"); }
+int RunEndMode() { return RefuseScreen("ending"); }
+int RunConfigMode() { return RefuseScreen("config"); }
+int RunStigmaMode(int mode) { return RefuseScreen(mode == 0 ? "stigma\t0" : mode == 1 ? "stigma\t1" : "stigma\t2"); }
+int QuickSave() { return RefuseScreen("quicksave"); }
+int QuickLoad() { return RefuseScreen("quickload"); }
 
 void OnMsgWheel(uintptr_t) {}
 void UpdateMsgHover() {}
@@ -33,10 +80,8 @@ void UpdateMessageText() {}
 
 
 void OnMsgButtonDown() {}
-void OnMsgClick() {}
 void OnMsgCancel() {}
 void OnMsgKey(uint32_t) {}
-void ToggleSkipMode() {}
 void GlideCursorToFirstChoice() {}
 bool AnyMsgWindowShown() { return false; }
 int RunSaveScreen(int) { return 0; }

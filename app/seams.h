@@ -4,19 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "app/game_data.h"
 #include "platform/types.h"
+#include "scene/wait_state.h"
+#include "script/global_data.h"
+#include "script/read_data.h"
+#include "script/system_data.h"
 
-// Engine data (archives, screens, tables, the script START) and its release.
-int InitGameData(HWND hwnd, const std::string& cv_archive);
-void ReleaseGameData();
-
-// Saved settings, global variables and read marks; the font list; the save slots.
-void LoadSystemData();
-void LoadGlobalData();
-void LoadReadData();
+// The font list; the save slots.
 void EnumJapaneseFonts();
 void ScanSaveSlots();
-void DeclareGlobalVar(const std::string& text);
 
 // The message screen's side of the frame.
 void OnMsgWheel(uintptr_t wheel);
@@ -37,10 +34,8 @@ const uint8_t* DisplayScreenBits();
 // Input dispatch, window commands and the modal screens.
 // The message screen's handlers of keys and clicks.
 void OnMsgButtonDown();
-void OnMsgClick();
 void OnMsgCancel();
 void OnMsgKey(uint32_t key);
-void ToggleSkipMode();
 void GlideCursorToFirstChoice();
 // True when at least one message window is shown.
 bool AnyMsgWindowShown();
@@ -62,17 +57,76 @@ void CreateSaveEditBoxes();
 void CreatePixLayers();
 void ReleasePixLayers();
 
-// Wait state of the script runner, script mode, message mode and display mode, and the saved
-// switches the shell reads.
-extern uint32_t g_nPendState;
+// The script mode word of the `mode` command.
 extern int32_t g_nScriptMode;
-extern int32_t g_nMsgMode;
-extern int32_t g_nScreenMode;
-extern int32_t g_bSmoothCursor;
-extern int32_t g_bMode01Setting;
-extern int32_t g_bEffectsOff;
 
-constexpr uint32_t PND_PROMPT = 0x08;
-constexpr uint32_t PND_SLCT = 0x20;
-constexpr uint32_t PND_FPROMPT = 0x10;
-constexpr uint32_t PND_LOG = 0x80000000u;
+// Tables of the sound player, the sprites and script buttons, the message windows and the
+// choices, made and freed by the engine data set-up.
+int InitSoundPlayer(HWND hwnd);
+void ReleaseSoundPlayer();
+void StopAvi();
+void InitSpriteTables();
+void ReleaseSpriteTables();
+void InitMsgWindowTables();
+void ReleaseMsgWindowTables();
+void InitChoiceTables();
+void ReleaseChoiceTables();
+
+// The message windows as the scene runner and the commands reach them: the window table reset
+// of a return to the title, the current window's reset after a load and its text home (backlog
+// clear), the windows hidden by the user, the line-wait icon restored for a skip, and the page
+// clear a skip performs.
+void ResetMsgWindowsForTitle();
+void ResetCurrentMsgWindow();
+void HomeCurrentMsgWindowText();
+int CurrentMsgWindowHiddenByUser();
+int AnyMsgWindowHiddenByUser();
+void RestoreLineWaitIcon();
+void ClearCurrentMsgWindowPage();
+// The message font on the display screen; the glyph advance measured for it.
+int32_t SelectMessageFont(const std::string& face_sjis, int32_t size);
+extern int32_t g_nCurMsgWindow;
+extern uint32_t g_crText;
+extern uint32_t g_crOutline;
+
+// The scene action queue: cleared, the head removed, a window clear set as the head.
+void ClearSceneActions();
+void PopSceneAction();
+void QueueWindowClear();
+// Sprites, script buttons and gauges as a return to the title leaves them.
+void ResetSpritesForTitle();
+void ResetScriptButtonsForTitle();
+void HideGauges();
+// The message screen's click (0: emulated by auto mode).
+void OnMsgClick(int32_t source);
+
+// The typewriter's and the backlog's words the runner and the commands reset.
+extern std::string g_pszPageText;
+extern int32_t g_nBracketDepth;
+extern std::string g_szVoiceName;
+extern std::string g_szSpeakerName;
+extern int32_t g_nLogLine;
+extern int32_t g_nLogCount;
+
+// Sound channels: 0 music, 1 ambient, 2 voice, 3 to 18 effects.
+bool SoundChannelBusy(int channel);
+void StopSoundChannel(int channel);
+// Marks the voice's end as reported, so that stopping it also resets the lip-sync frames.
+void MarkVoiceEndPosted();
+// The last sound-effect request waited for its end.
+bool LastSeUsedWait();
+// Stops the music unless it is held over a return to the title.
+void StopMusicForTitle();
+
+// The modal screens the `float` command opens; each returns the screen's result, -1 when it
+// cannot be shown.
+int OpenSaveMenu();
+int OpenLoadMenu();
+int RunCGMode();
+int RunHMode();
+int RunBGMMode();
+int RunEndMode();
+int RunConfigMode();
+int RunStigmaMode(int mode);
+int QuickSave();
+int QuickLoad();

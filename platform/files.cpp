@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/cp932.h"
+#include "platform/trace.h"
 
 namespace plat {
 namespace {
@@ -234,6 +235,12 @@ bool write_file_atomic(std::string_view engine_path, const void* data, size_t si
     }
   }
   invalidate_path_cache();
+  // The log names the file as the game folder sees it.
+  std::string shown = target;
+  const std::string& pd = g_program_dir;
+  if (!pd.empty() && shown.size() > pd.size() && shown.compare(0, pd.size(), pd) == 0 && shown[pd.size()] == '/')
+    shown.erase(0, pd.size() + 1);
+  trace("file", shown + "\t" + std::to_string(size));
   return true;
 }
 

@@ -2,8 +2,10 @@
 // below 128 reads the rest of its line from g_RootContext.m_pszCursor and leaves it at the line's
 // end; the others read the argument slots.
 #pragma once
+#include <string>
 
-// cmd_vars.cpp: variables, constants, containers, globals, the debug box.
+// cmd_vars.cpp: variables, constants, containers, globals, the debug box. DeclareGlobalVar, the
+// body of `global`, is in script/global_data.h.
 void CmdDebug();
 void CmdDef();
 void CmdVar();
@@ -93,6 +95,9 @@ void CmdAnmnum();
 void CmdRaster();
 void CmdFall();
 void CmdFilter();
+
+// The scene title of `memo` (at most 63 bytes), shown after the caption.
+extern std::string g_szMemo;
 
 // Moves the root context's cursor to the end of its line: a line-parsing handler is done with it.
 void ConsumeCommandLine();

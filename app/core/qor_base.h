@@ -6,6 +6,7 @@
 
 #include "app/core/path_name.h"
 #include "app/core/win_hook.h"
+#include "archive/arc.h"
 #include "platform/types.h"
 
 class CKeyManager;
@@ -81,6 +82,12 @@ class CQorBase : public IWinHook {
   int32_t m_bInFrame = 0;
   int32_t m_bRepeatStep = 0;
   std::string m_szCvArchive;
+  // The five archives; g_pArcGrp and the others point at them once set-up has opened them.
+  CArc m_arcGrp;
+  CArc m_arcScr;
+  CArc m_arcBgm;
+  CArc m_arcSe;
+  CArc m_arcCv;
   uint32_t m_dwLastTick33 = 0;
   int32_t m_nRasterState = 0;
   int32_t m_nRasterKind = 0;

@@ -18,6 +18,8 @@ struct GameDir {
     char tmpl[] = "/tmp/qor-game-XXXXXX";
     path = mkdtemp(tmpl);
     plat::set_program_dir(path.string());
+    // Every game starts from the script START.
+    Write("txt/START.TXT", "::START\r\n");
   }
   ~GameDir() { std::filesystem::remove_all(path); }
   void Write(const std::string& rel, const std::string& data) {

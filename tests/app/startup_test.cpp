@@ -66,8 +66,10 @@ TEST(Startup, ASaveFolderThatCannotBeMadeIsReportedAndStartupGoesOn) {
   r.Install();
   EXPECT_EQ(QorMain(), 0);
   auto boxes = LogOf(r, "box");
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_GE(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("が作成できません。"), std::string::npos);
+  // Without the folder every saved file fails to be written, each with its own box.
+  for (size_t i = 1; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].rfind("確認\t", 0), 0u) << boxes[i];
   EXPECT_EQ(LogOf(r, "limit").size(), 1u);
 }
 

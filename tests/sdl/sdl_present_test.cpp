@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/app_init.h"
@@ -51,6 +52,9 @@ class SdlPresent : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     char tmpl[] = "/tmp/qor-sdl-XXXXXX";
     dir = mkdtemp(tmpl);
+    // A game of one empty script: nothing to show but the test card.
+    std::filesystem::create_directories(std::filesystem::path(dir) / "txt");
+    std::ofstream(std::filesystem::path(dir) / "txt" / "START.TXT") << "\r\n";
     plat::set_program_dir(dir);
     // One backend for the whole run, kept to the end: SDL unloads the X libraries when it quits,
     // and the leak checker must still find them to name what they keep.
