@@ -90,6 +90,8 @@ TEST(StartScript, RunsCommandsWaitsCaptionsAndEndsThroughTheClosePath) {
       "title(\"始め\")\n"
       "wait(500)\n"
       "memo(\"二\")\n"
+      "memo(\"二\")\n"
+      "memo(\"\")\n"
       "exit\n"));
   plat::headless::Runner r(Limit(20000));
   r.Install();
@@ -108,6 +110,8 @@ TEST(StartScript, RunsCommandsWaitsCaptionsAndEndsThroughTheClosePath) {
   ASSERT_GE(t2, 0);
   EXPECT_GE(t2 - t1, 500);
   EXPECT_LT(t2 - t1, 600);
+  // The same memo again leaves the caption alone; an empty memo shows the caption by itself.
+  EXPECT_EQ(LogOf(r, "caption"), (std::vector<std::string>{"始め", "始め － 二", "始め"}));
 
   // Mode01 (mirrored at start-up, 16 bytes) and ok (12 bytes: one name word), then the end tag.
   const auto global = Slurp(game.path / "save" / "global.dat");
@@ -123,7 +127,9 @@ TEST(StartScript, AFirstStartCreatesTheSaveFolderAndWritesTheDefaults) {
   GameDir game;
   plat::headless::Runner r(Limit(1000));
   r.Install();
+  ASSERT_FALSE(std::filesystem::exists(game.path / "save"));
   EXPECT_EQ(QorMain(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(game.path / "save"));
   EXPECT_TRUE(LogOf(r, "box").empty());
   const auto files = LogOf(r, "file");
   // Created at start-up: the settings, the end tag alone, no read marks; then Mode01.
