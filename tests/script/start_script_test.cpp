@@ -220,3 +220,26 @@ TEST(StartScript, AVirtualScreenThatCannotBeMadeEndsTheStartUp) {
   for (const auto& b : boxes) EXPECT_EQ(b, "vsライブラリエラー\tVirtualScreen生成エラー\tok");
   EXPECT_TRUE(LogOf(r, "limit").empty()) << "the game never ran";
 }
+
+TEST(StartScript, GlobalsAndReadMarksOutliveTheRun) {
+  GameDir game;
+  game.Write("txt/START.TXT", Script("::START\n\nglobal(%cg01,5)\nglobal($name,\"名\")\n\n\n\n\nexit\n"));
+  {
+    plat::headless::Runner r(Limit(5000));
+    r.Install();
+    EXPECT_EQ(QorMain(), 0);
+  }
+  game.Write("txt/START.TXT",
+             Script("::START\n\n%dbg=1\nglobal(%cg01,-1)\ndebug(%reg)\nglobal($name,-1)\ndebug($reg)\nexit\n"));
+  plat::headless::Runner r(Limit(5000));
+  r.Install();
+  EXPECT_EQ(QorMain(), 0);
+  EXPECT_EQ(LogOf(r, "box"), (std::vector<std::string>{"debugコマンド実行\t整数変数 reg の値は 5 です。\tok",
+                                                       "debugコマンド実行\t文字列変数 reg の値は 名 です。\tok",
+                                                       "確認\t終了してもよろしいですか？\tok"}));
+  // The first run reached line 9 under START,START,, the second only line 8: the mark keeps the
+  // higher.
+  const auto readal = Slurp(game.path / "save" / "readal.dat");
+  ASSERT_EQ(readal.size(), 28u);
+  EXPECT_EQ(Word(readal, 5), 9u);
+}
