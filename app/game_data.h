@@ -1,5 +1,6 @@
 // The engine data every layer shares: made once by CQorBase::Init, freed first at teardown.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/types.h"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+// The engine data, the wait state and the saved files have landed; the shell's files reach them
+// through here as they did through their seams.
 #include "app/game_data.h"
 #include "platform/types.h"
 #include "scene/wait_state.h"

@@ -90,6 +90,8 @@ TEST(StartScript, RunsCommandsWaitsCaptionsAndEndsThroughTheClosePath) {
       "title(\"始め\")\n"
       "wait(500)\n"
       "memo(\"二\")\n"
+      "memo(\"二\")\n"
+      "memo(\"\")\n"
       "exit\n"));
   plat::headless::Runner r(Limit(20000));
   r.Install();
@@ -108,6 +110,8 @@ TEST(StartScript, RunsCommandsWaitsCaptionsAndEndsThroughTheClosePath) {
   ASSERT_GE(t2, 0);
   EXPECT_GE(t2 - t1, 500);
   EXPECT_LT(t2 - t1, 600);
+  // The same memo again leaves the caption alone; an empty memo shows the caption by itself.
+  EXPECT_EQ(LogOf(r, "caption"), (std::vector<std::string>{"始め", "始め － 二", "始め"}));
 
   // Mode01 (mirrored at start-up, 16 bytes) and ok (12 bytes: one name word), then the end tag.
   const auto global = Slurp(game.path / "save" / "global.dat");
@@ -123,7 +127,9 @@ TEST(StartScript, AFirstStartCreatesTheSaveFolderAndWritesTheDefaults) {
   GameDir game;
   plat::headless::Runner r(Limit(1000));
   r.Install();
+  ASSERT_FALSE(std::filesystem::exists(game.path / "save"));
   EXPECT_EQ(QorMain(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(game.path / "save"));
   EXPECT_TRUE(LogOf(r, "box").empty());
   const auto files = LogOf(r, "file");
   // Created at start-up: the settings, the end tag alone, no read marks; then Mode01.
@@ -213,4 +219,27 @@ TEST(StartScript, AVirtualScreenThatCannotBeMadeEndsTheStartUp) {
   ASSERT_FALSE(boxes.empty());
   for (const auto& b : boxes) EXPECT_EQ(b, "vsライブラリエラー\tVirtualScreen生成エラー\tok");
   EXPECT_TRUE(LogOf(r, "limit").empty()) << "the game never ran";
+}
+
+TEST(StartScript, GlobalsAndReadMarksOutliveTheRun) {
+  GameDir game;
+  game.Write("txt/START.TXT", Script("::START\n\nglobal(%cg01,5)\nglobal($name,\"名\")\n\n\n\n\nexit\n"));
+  {
+    plat::headless::Runner r(Limit(5000));
+    r.Install();
+    EXPECT_EQ(QorMain(), 0);
+  }
+  game.Write("txt/START.TXT",
+             Script("::START\n\n%dbg=1\nglobal(%cg01,-1)\ndebug(%reg)\nglobal($name,-1)\ndebug($reg)\nexit\n"));
+  plat::headless::Runner r(Limit(5000));
+  r.Install();
+  EXPECT_EQ(QorMain(), 0);
+  EXPECT_EQ(LogOf(r, "box"), (std::vector<std::string>{"debugコマンド実行\t整数変数 reg の値は 5 です。\tok",
+                                                       "debugコマンド実行\t文字列変数 reg の値は 名 です。\tok",
+                                                       "確認\t終了してもよろしいですか？\tok"}));
+  // The first run reached line 9 under START,START,, the second only line 8: the mark keeps the
+  // higher.
+  const auto readal = Slurp(game.path / "save" / "readal.dat");
+  ASSERT_EQ(readal.size(), 28u);
+  EXPECT_EQ(Word(readal, 5), 9u);
 }
