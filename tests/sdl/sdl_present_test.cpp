@@ -54,7 +54,7 @@ class SdlPresent : public ::testing::Test {
     dir = mkdtemp(tmpl);
     // A game of one empty script: nothing to show but the test card.
     std::filesystem::create_directories(std::filesystem::path(dir) / "txt");
-    std::ofstream(std::filesystem::path(dir) / "txt" / "START.TXT") << "\r\n";
+    std::ofstream(std::filesystem::path(dir) / "txt" / "START.TXT") << "::START\r\n";
     plat::set_program_dir(dir);
     // One backend for the whole run, kept to the end: SDL unloads the X libraries when it quits,
     // and the leak checker must still find them to name what they keep.
