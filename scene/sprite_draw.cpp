@@ -83,6 +83,8 @@ int last_shown_normal() {
   return -1;
 }
 
+int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 uint8_t mul255(int a, int b) {
   return g_ppbyMul255 ? g_ppbyMul255[a][b] : uint8_t(a * b / 255);
 }
@@ -261,8 +263,9 @@ void DrawAbmKind2(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int
       animate = r.m_bRunning != 0;
     }
     const int32_t frame = animate ? GetSequenceItem(spr, int32_t(g), r.m_sStep) : 0;
-    if (frame == 0) draw_block(size_t(F) + g - 1, x + r.m_nX, y + r.m_nY, r.m_nW, r.m_nH);
-    else if (frame < F) draw_block(size_t(frame), x + r.m_nX, y + r.m_nY, r.m_nW, r.m_nH);
+    const int32_t gx = clamp32(int64_t(x) + r.m_nX), gy = clamp32(int64_t(y) + r.m_nY);
+    if (frame == 0) draw_block(size_t(F) + g - 1, gx, gy, r.m_nW, r.m_nH);
+    else if (frame < F) draw_block(size_t(frame), gx, gy, r.m_nW, r.m_nH);
     if (kind == 1) {
       if (frame == 0 && r.m_sPause == 0) {
         s_nRandState = plat::time_ms() % 32767u;
@@ -307,7 +310,7 @@ void DrawSprite(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int32
     const bool background = !g_ppSprite.empty() && g_ppSprite[0].get() == spr;
     bool additive = false;
     if (background && (spr->m_cKind == 1 || spr->m_cKind == 24)) {
-      const bool covers = !(x > 0 || y > 0 || x + w < kVsWidth || y + cell_h < kVsHeight);
+      const bool covers = !(x > 0 || y > 0 || int64_t(x) + w < kVsWidth || int64_t(y) + cell_h < kVsHeight);
       if (!covers || spr->m_cBlend == 1 || (spr->m_cKind == 24 && alpha != 255)) VsFill(draw, 0);
       additive = spr->m_cKind == 24 && covers && spr->m_cBlend == 1;
     }
@@ -351,7 +354,8 @@ void DrawWindowButton(CSprite* spr, int32_t x, int32_t y, int32_t cell, int32_t 
                                                                                                           : g_pVsDisplay;
   if (!src || !dst) return;
   const int32_t cell_h = spr->m_sHeight / std::max(cells_m1 + 1, 1);
-  VsCopyRect(x, y, x + spr->m_sWidth - 1, y + cell_h - 1, x, y, src, dst);
-  if (g_pfnButtonBackdrop) g_pfnButtonBackdrop(RECT{x, y, x + spr->m_sWidth - 1, y + cell_h - 1});
+  const RECT rc{x, y, clamp32(int64_t(x) + spr->m_sWidth - 1), clamp32(int64_t(y) + cell_h - 1)};
+  VsCopyRect(rc.left, rc.top, rc.right, rc.bottom, x, y, src, dst);
+  if (g_pfnButtonBackdrop) g_pfnButtonBackdrop(rc);
   DrawSprite(spr, x, y, dst, cell, cells_m1, 255, 1, 1);
 }
