@@ -109,7 +109,9 @@ Bytes make_groups(int32_t w, int32_t h, const std::string& pat) {
 
 bool make_image(const std::string& kind, int32_t w, int32_t h, const std::string& pat, int frames, Bytes* out,
                 std::string* why) {
-  Bytes px = pattern(pat, w, h, 0), pal, idx, alpha;
+  // For still pictures the frame count picks a variant of the pattern (a character's expressions).
+  const bool frame_set = kind == "1" || kind == "3";
+  Bytes px = pattern(pat, w, h, frame_set ? 0 : frames - 1), pal, idx, alpha;
   palettise(px, &pal, &idx, &alpha);
   if (kind == "32") *out = WriteAbm32(w, h, px);
   else if (kind == "24") *out = WriteAbm24(w, h, px, true);
@@ -214,7 +216,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkdemo: %s: cannot read\n", e.path().c_str());
         return 1;
       }
-      std::string sjis = plat::utf8_to_sjis(text);
+      // Games ship their scripts with CR LF line ends, which the script reader expects.
+      std::string crlf;
+      for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+      }
+      std::string sjis = plat::utf8_to_sjis(crlf);
       if (!write_file(out / "txt" / e.path().filename(), sjis)) {
         std::fprintf(stderr, "mkdemo: %s: cannot write\n", (out / "txt" / e.path().filename()).c_str());
         return 1;

@@ -1,0 +1,382 @@
+#include "scene/graphics_loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "app/core/app_base.h"
+#include "app/core/window.h"
+#include "archive/arc.h"
+#include "archive/bytes.h"
+#include "archive/grp_file.h"
+#include "gfx/abm_decoder.h"
+#include "gfx/bmp_decoder.h"
+#include "gfx/buffer.h"
+#include "gfx/cell_image.h"
+#include "gfx/scale.h"
+#include "gfx/virtual_screen.h"
+#include "platform/cp932.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/trace.h"
+#include "scene/sprite.h"
+#include "scene/tone_filter.h"
+
+namespace {
+
+constexpr size_t kShell = 54;
+constexpr size_t kPaletteBytes = 1024;
+
+void graphic_box(const std::string& what, const char* caption_utf8) {
+  plat::message_box(g_hWnd, SJ("不正なグラフィック指定：") + what, SJ(caption_utf8), MB_OK);
+}
+
+std::string lower_ext(const std::string& name) {
+  size_t slash = name.find_last_of("\\/");
+  size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string e = name.substr(dot + 1);
+  for (char& c : e)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return e;
+}
+
+struct Found {
+  std::vector<uint8_t> data;
+  std::string name;  // the try that was found
+};
+
+enum class Lookup { kFound, kMissing, kReadError };
+
+// The first loose file among the tries, else the first archive member among them.
+Lookup find_file(const std::vector<std::string>& tries, CArc* arc, Found& out, std::string& read_path) {
+  for (const std::string& t : tries) {
+    if (!plat::is_safe_relative_name(t)) return Lookup::kMissing;
+    const std::string loose = "GRP\\" + t;
+    if (!plat::file_exists(loose)) continue;
+    auto data = ReadLooseFile(loose);
+    if (!data) {
+      read_path = g_szProgramDir.empty() ? plat::host_path(loose) : g_szProgramDir + "\\" + loose;
+      return Lookup::kReadError;
+    }
+    out.data = std::move(*data);
+    out.name = t;
+    return Lookup::kFound;
+  }
+  if (!arc) return Lookup::kMissing;
+  for (const std::string& t : tries) {
+    if (arc->GetSize(t.c_str()) < 0) continue;
+    auto data = ReadWholeMember(arc, t);
+    if (!data) {
+      read_path = t;
+      return Lookup::kReadError;
+    }
+    out.data = std::move(*data);
+    out.name = t;
+    return Lookup::kFound;
+  }
+  return Lookup::kMissing;
+}
+
+// The decoded image before it goes into the sprite.
+struct Image {
+  int32_t kind = 0, w = 0, h = 0;
+  std::vector<uint8_t> pixels, alpha, palette, seq;
+  uint16_t frames = 0, groups = 0;
+  std::vector<CGroupRec> recs;
+  std::vector<CellFrame> table;
+  std::vector<CellRect> rects;
+};
+
+bool fail(std::string* why, std::string text) {
+  *why = std::move(text);
+  return false;
+}
+
+bool side_ok(int64_t v) { return v >= 1 && v <= kMaxImageSide; }
+
+// Rows of an 8- or 24-bit image, turned upright. stride: bytes between file rows.
+bool plain_rows(const uint8_t* d, size_t n, uint64_t start, int32_t w, int32_t sh, int bytes, uint64_t stride,
+                std::vector<uint8_t>& rows_out, std::string* why) {
+  const int64_t h = sh < 0 ? -int64_t(sh) : sh;
+  const uint64_t row = uint64_t(w) * bytes;
+  if (start > n || stride * uint64_t(h - 1) + row > n - start) return fail(why, "pixel rows past the end of the file");
+  rows_out.resize(size_t(row) * size_t(h));
+  for (int64_t y = 0; y < h; ++y) {
+    const uint8_t* s = d + start + size_t(sh > 0 ? h - 1 - y : y) * stride;
+    std::memcpy(&rows_out[size_t(y) * size_t(row)], s, size_t(row));
+  }
+  return true;
+}
+
+// 8- or 24-bit rows as B, G, R, 255 pixels (8-bit through the palette).
+void expand_rows(const std::vector<uint8_t>& rows, int bytes, const uint8_t* pal, std::vector<uint8_t>& out) {
+  const size_t px = rows.size() / size_t(bytes);
+  out.resize(px * 4);
+  for (size_t i = 0; i < px; ++i) {
+    const uint8_t* c = bytes == 1 ? pal + size_t(rows[i]) * 4 : &rows[i * 3];
+    out[i * 4] = c[0];
+    out[i * 4 + 1] = c[1];
+    out[i * 4 + 2] = c[2];
+    out[i * 4 + 3] = 255;
+  }
+}
+
+// A full-screen plane from an 8-bit image: copied when it is 1280 x 720, scaled otherwise.
+bool decode_plane(const uint8_t* d, size_t n, int32_t w, int32_t sh, uint64_t start, uint64_t stride, Image& img,
+                  std::string* why) {
+  std::vector<uint8_t> rows;
+  if (!plain_rows(d, n, start, w, sh, 1, stride, rows, why)) return false;
+  const int32_t h = sh < 0 ? -sh : sh;
+  img.kind = 8;
+  img.w = kVsWidth;
+  img.h = kVsHeight;
+  if (w == kVsWidth && h == kVsHeight) {
+    img.pixels = std::move(rows);
+    return true;
+  }
+  // The stretch reads its source bottom-up; hand it the upright rows turned over.
+  const size_t pitch = (size_t(w) + 3) & ~size_t(3);
+  std::vector<uint8_t> src(pitch * size_t(h), 0);
+  for (int32_t y = 0; y < h; ++y) std::memcpy(&src[size_t(h - 1 - y) * pitch], &rows[size_t(y) * size_t(w)], size_t(w));
+  img.pixels.assign(size_t(kVsWidth) * kVsHeight, 0);
+  CBuffer s, o;
+  CBuffer::InitView(&s, w, 8, h, src.data());
+  CBuffer::InitView(&o, kVsWidth, 8, kVsHeight, img.pixels.data());
+  BufStretch8(&o, kVsWidth, kVsHeight, &s, w, h);
+  return true;
+}
+
+bool decode_frames(std::vector<uint8_t> file, Image& img, std::string* why) {
+  CCellImage cell;
+  const int32_t kind = static_cast<int8_t>(file[28]);
+  std::vector<uint8_t> palette;
+  if (kind == -8) {
+    // Decoding through a palette whose entry i is (i, 0, 0) leaves the index in the blue byte.
+    if (file.size() < kShell + kPaletteBytes) return fail(why, "palette truncated");
+    palette.assign(file.begin() + kShell, file.begin() + kShell + kPaletteBytes);
+    for (int i = 0; i < 256; ++i) {
+      file[kShell + size_t(i) * 4] = uint8_t(i);
+      file[kShell + size_t(i) * 4 + 1] = file[kShell + size_t(i) * 4 + 2] = 0;
+    }
+  }
+  if (!cell.DecodeAbm(std::move(file), why)) return false;
+  if (cell.m_nKind != kind) return fail(why, "unsupported image kind " + std::to_string(kind));
+  const int32_t w = cell.m_Pix.Width();
+  img.kind = kind;
+  switch (kind) {
+    case 32:
+    case -8: {
+      const int32_t h = cell.m_Pix.Height();
+      if (!side_ok(w) || !side_ok(h)) return fail(why, "bad image size");
+      img.w = w;
+      img.h = h;
+      const size_t px = size_t(w) * size_t(h);
+      const uint8_t* p = cell.m_Pix.m_pcPix;
+      if (kind == 32) {
+        img.pixels.assign(p, p + px * 4);
+      } else {
+        img.pixels.resize(px);
+        img.alpha.resize(px);
+        for (size_t i = 0; i < px; ++i) {
+          img.pixels[i] = p[i * 4];
+          img.alpha[i] = p[i * 4 + 3];
+        }
+        img.palette = std::move(palette);
+      }
+      return true;
+    }
+    case 1:
+    case 3: {
+      const int64_t total_h = cell.m_Pix.Height();
+      const int64_t h = cell.m_wFrames ? total_h / cell.m_wFrames : 0;
+      if (!side_ok(w) || !side_ok(h)) return fail(why, "bad frame size");
+      img.w = w;
+      img.h = int32_t(h);
+      img.frames = cell.m_wFrames;
+      img.groups = cell.m_wGroups;
+      img.pixels.assign(cell.m_Pix.m_pcPix, cell.m_Pix.m_pcPix + size_t(w) * size_t(total_h) * 4);
+      img.seq = cell.m_Seq;
+      return true;
+    }
+    default: {  // 2
+      img.frames = cell.m_wFrames;
+      img.groups = cell.m_wGroups;
+      img.seq = cell.m_Seq;
+      img.table = std::move(cell.m_Frames);
+      img.rects = std::move(cell.m_Groups);
+      return true;
+    }
+  }
+}
+
+bool decode_image(std::vector<uint8_t> file, const std::string& ext, int mode, int expand, Image& img,
+                  std::string* why) {
+  const uint8_t* d = file.data();
+  const size_t n = file.size();
+  if (n < kShell) return fail(why, "header truncated");
+  const uint32_t off_bits = read_le32(d + 10);
+  const int32_t w = read_le32s(d + 18);
+  const int32_t sh = read_le32s(d + 22);
+  const int32_t bits = static_cast<int8_t>(d[28]);
+  const int64_t h = sh < 0 ? -int64_t(sh) : sh;
+  const bool is_bmp = ext == "bmp";
+  const bool is_msk = ext == "msk";
+  if (mode == 6) {
+    // Only 8-bit planes can be rule masks.
+    if (bits != 8 || !side_ok(w) || !side_ok(h)) return fail(why, "not an 8-bit plane");
+    const uint64_t start = is_msk ? kShell : off_bits;
+    const uint64_t stride = is_bmp ? (uint64_t(w) + 3) & ~uint64_t(3) : uint64_t(w);
+    if (!decode_plane(d, n, w, sh, start, stride, img, why)) return false;
+    if (!expand && !is_msk && n >= kShell + kPaletteBytes) img.palette.assign(d + kShell, d + kShell + kPaletteBytes);
+    return true;
+  }
+  if (bits == 8 || bits == 24) {
+    if (!side_ok(w) || !side_ok(h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
+    if (bits == 8 && n < kShell + kPaletteBytes) return fail(why, "palette truncated");
+    const int bytes = bits / 8;
+    // Bitmaps pad their rows to four bytes; the .abm shell pads only bottom-up colour rows.
+    const uint64_t row = uint64_t(w) * bytes;
+    const bool padded = is_bmp || (bits == 24 && sh > 0);
+    const uint64_t stride = padded ? (row + 3) & ~uint64_t(3) : row;
+    const uint64_t start = bits == 24 ? (is_bmp ? kShell : off_bits) : off_bits;
+    std::vector<uint8_t> rows;
+    if (!plain_rows(d, n, start, w, sh, bytes, stride, rows, why)) return false;
+    img.w = w;
+    img.h = int32_t(h);
+    if (bits == 8 && !expand) {
+      img.kind = 8;
+      img.pixels = std::move(rows);
+      img.palette.assign(d + kShell, d + kShell + kPaletteBytes);
+    } else {
+      img.kind = 24;
+      expand_rows(rows, bytes, d + kShell, img.pixels);
+    }
+    return true;
+  }
+  if (is_bmp) return fail(why, "unsupported bitmap depth " + std::to_string(bits));
+  if (bits != 32 && bits != -8 && bits != 1 && bits != 2 && bits != 3)
+    return fail(why, "unsupported image kind " + std::to_string(bits));
+  if (!side_ok(w) || !side_ok(h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
+  img.w = w;
+  img.h = int32_t(h);
+  return decode_frames(std::move(file), img, why);
+}
+
+// Moves the decoded image into the sprite, keeping its blocks when kind and size match.
+void commit(CSprite* spr, Image& img, int expand) {
+  spr->m_cCellsM1 = 0;
+  spr->m_cCell = 0;
+  if (!img.palette.empty() && !expand) {
+    if (spr->m_Palette.size() != kPaletteBytes) spr->m_Palette.assign(kPaletteBytes, 0);
+    std::copy(img.palette.begin(), img.palette.end(), spr->m_Palette.begin());
+  }
+  const bool reuse = img.kind == spr->m_cKind && img.w == spr->m_sWidth && img.h == spr->m_sHeight &&
+                     !(img.kind >= 1 && img.kind <= 3) && spr->m_Pixels.size() == img.pixels.size() &&
+                     spr->m_Alpha.size() == img.alpha.size();
+  if (reuse) {
+    std::copy(img.pixels.begin(), img.pixels.end(), spr->m_Pixels.begin());
+    std::copy(img.alpha.begin(), img.alpha.end(), spr->m_Alpha.begin());
+  } else {
+    spr->m_Pixels = std::move(img.pixels);
+    if (img.kind == 8 || img.kind == -8) {
+      if (img.alpha.empty()) img.alpha.assign(spr->m_Pixels.size(), 0);
+      spr->m_Alpha = std::move(img.alpha);
+    }
+  }
+  FreeSpriteFrames(spr);
+  FreeSpriteRects(spr);
+  spr->m_Seq.clear();
+  spr->m_wFrames = spr->m_wGroups = 0;
+  spr->m_wCurSeq = spr->m_wCurStep = 0;
+  if (img.kind >= 1 && img.kind <= 3) {
+    spr->m_wFrames = img.frames;
+    spr->m_wGroups = img.groups;
+    spr->m_Seq = std::move(img.seq);
+  }
+  spr->m_cKind = static_cast<int8_t>(img.kind);
+  spr->m_sWidth = static_cast<int16_t>(img.w);
+  spr->m_sHeight = static_cast<int16_t>(img.h);
+  if (img.kind == 2) {
+    spr->m_FrameTable = std::move(img.table);
+    spr->m_GroupRecs.resize(img.groups);
+    for (int32_t g = 0; g < img.groups; ++g) {
+      CGroupRec& r = spr->m_GroupRecs[size_t(g)];
+      r.m_sCount = static_cast<int16_t>(GetSequenceLength(spr, g));
+      r.m_bRunning = GetSequenceKind(spr, g) != 2;
+      if (size_t(g) < img.rects.size()) {
+        const CellRect& c = img.rects[size_t(g)];
+        r.m_nX = c.x;
+        r.m_nY = c.y;
+        r.m_nW = c.w;
+        r.m_nH = c.h;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool LoadGraphic(CSprite* spr, const std::string& name, int mode, CArc* arc, int tone, int expand) {
+  if (!spr) return false;
+  std::vector<std::string> tries;
+  if (name.find('.') != std::string::npos) tries = {name};
+  else tries = {name + ".abm", name + ".bmp", name + ".cmp"};
+  Found found;
+  std::string read_path;
+  switch (find_file(tries, arc, found, read_path)) {
+    case Lookup::kMissing: graphic_box(name, "ファイルオープンエラー"); return false;
+    case Lookup::kReadError: graphic_box(read_path, "ファイルリードエラー"); return false;
+    case Lookup::kFound: break;
+  }
+  std::string ext = lower_ext(found.name);
+  if (ext == "cmp") {
+    auto unpacked = UnpackContainer(found.data);
+    if (!unpacked) {
+      graphic_box(name, "ファイルリードエラー");
+      return false;
+    }
+    found.data = std::move(*unpacked);
+  }
+  Image img;
+  std::string why;
+  if (!decode_image(std::move(found.data), ext, mode, expand, img, &why)) {
+    plat::trace("graphic", plat::sjis_to_utf8(name) + "\t" + why);
+    graphic_box(name, "ファイルリードエラー");
+    return false;
+  }
+  commit(spr, img, expand);
+  spr->m_szName = name;
+  if (tone && g_nToneType != 0) ApplyToneFilter(spr, g_nToneType);
+  return true;
+}
+
+bool ExportGraphic(const std::string& name, CArc* arc) {
+  std::vector<std::string> tries;
+  if (name.find('.') != std::string::npos) tries = {name};
+  else tries = {name + ".abm", name + ".bmp"};
+  Found found;
+  std::string read_path;
+  switch (find_file(tries, arc, found, read_path)) {
+    case Lookup::kMissing: graphic_box(name, "ファイルオープンエラー"); return false;
+    case Lookup::kReadError: graphic_box(read_path, "ファイルリードエラー"); return false;
+    case Lookup::kFound: break;
+  }
+  // Only the base name goes into the export folder.
+  size_t slash = found.name.find_last_of("\\/");
+  std::string base = slash == std::string::npos ? found.name : found.name.substr(slash + 1);
+  if (base.empty() || base == "." || base == "..") {
+    graphic_box(name, "ファイルオープンエラー");
+    return false;
+  }
+  const std::string target = "save\\bmp\\" + base;
+  if (plat::file_exists(target)) return true;
+  plat::create_dir("save");
+  plat::create_dir("save\\bmp");
+  const bool ok = plat::write_file_atomic(target, found.data.data(), found.data.size());
+  plat::invalidate_path_cache();
+  if (!ok) ShowWarning(SJ("出力ＢＭＰファイルの書き込みに失敗しました。"));
+  return ok;
+}

@@ -1,0 +1,215 @@
+// The graphics loader: where a name is found, how each kind lands in the sprite, block reuse,
+// full-screen planes, the tone, failures, and the export of graphic files.
+#include "tests/scene/sprite_fixture.h"
+
+namespace {
+
+class Loader : public SceneTest {};
+
+Bytes Abm24(int w, int h, uint8_t b) { return WriteAbm24(w, h, SceneTest::Solid(w, h, b, 2, 3, 255), true); }
+
+uint8_t Blue(const CSprite& s) { return s.m_Pixels.empty() ? 0 : s.m_Pixels[0]; }
+
+}  // namespace
+
+TEST_F(Loader, ExtensionOrderAndLooseBeforeArchive) {
+  struct Case {
+    std::vector<std::string> loose;      // loose files present (each is a 2x2 kind-24 image)
+    std::vector<std::string> members;    // archive members
+    std::string ask;
+    uint8_t expect;                      // the blue byte of the winner: its index in loose, then 10 + members
+  } cases[] = {
+      {{"a.abm", "a.bmp", "a.cmp"}, {}, "a", 0},
+      {{"a.bmp", "a.cmp"}, {}, "a", 0},
+      {{"a.cmp"}, {"a.abm"}, "a", 0},       // a loose .cmp wins over an archive .abm
+      {{}, {"a.bmp", "a.abm"}, "a", 11},    // the archive in the same order
+      {{}, {"a.cmp"}, "a", 10},
+      {{"a.abm"}, {}, "A", 0},              // loose names match without regard to case
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(m_dir / "grp");
+    std::filesystem::create_directories(m_dir / "grp");
+    for (size_t i = 0; i < c.loose.size(); ++i) {
+      Bytes img = c.loose[i].ends_with(".bmp") ? WriteBmp24(2, 2, Solid(2, 2, uint8_t(i), 2, 3, 255), true)
+                                                : Abm24(2, 2, uint8_t(i));
+      Loose(c.loose[i], c.loose[i].ends_with(".cmp") ? HuffmanEncode(img) : img);
+    }
+    std::vector<VkpMember> m;
+    for (size_t i = 0; i < c.members.size(); ++i) {
+      Bytes img = c.members[i].ends_with(".bmp") ? WriteBmp24(2, 2, Solid(2, 2, uint8_t(10 + i), 2, 3, 255), true)
+                                                  : Abm24(2, 2, uint8_t(10 + i));
+      m.push_back({c.members[i], c.members[i].ends_with(".cmp") ? HuffmanEncode(img) : img});
+    }
+    Archive(m);
+    CSprite s;
+    ASSERT_TRUE(LoadGraphic(&s, c.ask, 0, g_pArcGrp, 0, 0)) << c.ask;
+    EXPECT_EQ(Blue(s), c.expect) << c.loose.size() << " " << c.members.size();
+    EXPECT_EQ(s.m_szName, c.ask);  // stored as asked, without the extension
+    EXPECT_EQ(s.m_cKind, 24);
+  }
+}
+
+TEST_F(Loader, NameWithDotIsTriedAsGivenOnly) {
+  Loose("pic.abm", Abm24(2, 2, 7));
+  Loose("pic.abm.abm", Abm24(2, 2, 9));
+  CSprite s;
+  ASSERT_TRUE(LoadGraphic(&s, "pic.abm", 0, nullptr, 0, 0));
+  EXPECT_EQ(Blue(s), 7);
+  EXPECT_FALSE(LoadGraphic(&s, "none.abm", 0, nullptr, 0, 0));
+  EXPECT_EQ(Blue(s), 7);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"[ファイルオープンエラー] 不正なグラフィック指定：none.abm"});
+}
+
+TEST_F(Loader, SameKindAndSizeKeepsThePixelBlock) {
+  Loose("full.abm", Abm24(1280, 720, 1));
+  Loose("full2.abm", Abm24(1280, 720, 2));
+  Loose("short.abm", Abm24(1280, 719, 3));
+  CSprite s;
+  ASSERT_TRUE(LoadGraphic(&s, "full", 0, nullptr, 0, 0));
+  const uint8_t* block = s.m_Pixels.data();
+  ASSERT_TRUE(LoadGraphic(&s, "full2", 0, nullptr, 0, 0));
+  EXPECT_EQ(s.m_Pixels.data(), block);
+  EXPECT_EQ(Blue(s), 2);
+  ASSERT_TRUE(LoadGraphic(&s, "short", 0, nullptr, 0, 0));
+  EXPECT_EQ(s.m_sHeight, 719);
+  EXPECT_EQ(s.m_Pixels.size(), size_t(1280) * 719 * 4);
+  EXPECT_EQ(Blue(s), 3);
+}
+
+TEST_F(Loader, RulePlanesBecomeFullScreen) {
+  // A 640 x 360 mask scales up; a 1280 x 720 bottom-up bitmap is turned upright row for row.
+  Bytes small(640 * 360);
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x) small[size_t(y) * 640 + x] = uint8_t(x / 4 + y);
+  Loose("small.msk", WriteMsk(640, 360, small));
+  Bytes big(1280 * 720);
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) big[size_t(y) * 1280 + x] = uint8_t(y * 3 + x);
+  Loose("big.bmp", WriteBmp8(1280, 720, Grey(0), big, true));
+  CSprite s;
+  ASSERT_TRUE(LoadGraphic(&s, "small.msk", 6, nullptr, 0, 0));
+  EXPECT_EQ(s.m_cKind, 8);
+  EXPECT_EQ(s.m_sWidth, 1280);
+  EXPECT_EQ(s.m_sHeight, 720);
+  ASSERT_EQ(s.m_Pixels.size(), size_t(1280) * 720);
+  // Plane pixel (2x, 2y) samples small (x, y) as the file holds it (rows as stored in the .msk).
+  for (auto [x, y] : {std::pair{0, 0}, {100, 50}, {639, 359}, {321, 17}})
+    EXPECT_EQ(s.m_Pixels[size_t(2 * y) * 1280 + size_t(2 * x)], small[size_t(359 - y) * 640 + size_t(x)]) << x << "," << y;
+  ASSERT_TRUE(LoadGraphic(&s, "big.bmp", 6, nullptr, 0, 0));
+  for (auto [x, y] : {std::pair{0, 0}, {1279, 719}, {640, 11}})
+    EXPECT_EQ(s.m_Pixels[size_t(y) * 1280 + size_t(x)], big[size_t(y) * 1280 + size_t(x)]);
+  // Only 8-bit planes are masks.
+  Loose("colour.abm", Abm24(4, 4, 5));
+  EXPECT_FALSE(LoadGraphic(&s, "colour", 6, nullptr, 0, 0));
+  EXPECT_EQ(s.m_szName, "big.bmp");
+}
+
+TEST_F(Loader, EightBitBitmapExpandedOrKeptPalettised) {
+  Bytes idx = {0, 1, 2, 3, 4, 5};  // 3 x 2, rows padded in the file
+  Loose("pal.bmp", WriteBmp8(3, 2, Grey(0), idx, true));
+  CSprite kept, wide;
+  ASSERT_TRUE(LoadGraphic(&kept, "pal.bmp", 0, nullptr, 0, 0));
+  EXPECT_EQ(kept.m_cKind, 8);
+  EXPECT_EQ(kept.m_Pixels, idx);
+  ASSERT_EQ(kept.m_Palette.size(), 1024u);
+  EXPECT_EQ(kept.m_Palette[5 * 4], 5);
+  ASSERT_TRUE(LoadGraphic(&wide, "pal.bmp", 0, nullptr, 1, 1));
+  EXPECT_EQ(wide.m_cKind, 24);
+  ASSERT_EQ(wide.m_Pixels.size(), 24u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(wide.m_Pixels[i * 4], i);
+    EXPECT_EQ(wide.m_Pixels[i * 4 + 3], 255);
+  }
+}
+
+TEST_F(Loader, ToneIsAppliedOnlyWithTheFlagAndAType) {
+  Loose("c.abm", WriteAbm32(2, 1, Bytes{255, 0, 0, 255, 0, 0, 255, 128}));
+  CSprite s;
+  g_nToneType = 0;
+  ASSERT_TRUE(LoadGraphic(&s, "c", 1, nullptr, 1, 1));
+  EXPECT_EQ(s.m_Pixels, (Bytes{255, 0, 0, 255, 0, 0, 255, 128}));
+  g_nToneType = 1;
+  ASSERT_TRUE(LoadGraphic(&s, "c", 1, nullptr, 0, 1));
+  EXPECT_EQ(s.m_Pixels[0], 255);
+  ASSERT_TRUE(LoadGraphic(&s, "c", 1, nullptr, 1, 1));
+  EXPECT_EQ(s.m_Pixels, (Bytes{150, 150, 150, 255, 27, 27, 27, 128}));
+}
+
+TEST_F(Loader, FrameSetsKeepTheirTables) {
+  std::vector<AbmFrame> frames(3);
+  for (int k = 0; k < 3; ++k) frames[size_t(k)].bgra = Solid(4, 2, uint8_t(10 * k), 0, 0, 255);
+  Loose("anim.abm", WriteAbmFrames(1, 4, 2, 1, frames, {{0, 0, {0, 2, 1}}}));
+  CSprite s;
+  ASSERT_TRUE(LoadGraphic(&s, "anim", 1, nullptr, 0, 0));
+  EXPECT_EQ(s.m_cKind, 1);
+  EXPECT_EQ(s.m_wFrames, 3);
+  EXPECT_EQ(s.m_wGroups, 1);
+  EXPECT_EQ(s.m_sHeight, 2);
+  ASSERT_EQ(s.m_Pixels.size(), 3u * 4 * 2 * 4);
+  EXPECT_EQ(s.m_Pixels[2 * 32], 20);
+  EXPECT_EQ(GetSequenceLength(&s, 0), 3);
+  EXPECT_EQ(GetSequenceItem(&s, 0, 1), 2);
+
+  // Kind 2: group 0 the face, group 1 a lip-sync mouth, group 2 a plain loop.
+  std::vector<AbmFrame> f2 = {{0, 0, 8, 8, 0, Solid(8, 8, 1, 1, 1, 255)},
+                              {2, 4, 4, 2, 1, Solid(4, 2, 2, 2, 2, 255)},
+                              {1, 1, 2, 2, 2, Solid(2, 2, 3, 3, 3, 255)}};
+  Loose("face.abm", WriteAbmFrames(2, 8, 8, 3, f2, {{0, 0, {0}}, {0, 2, {1, 0}}, {0, 0, {2, 0}}}));
+  ASSERT_TRUE(LoadGraphic(&s, "face", 1, nullptr, 0, 0));
+  EXPECT_EQ(s.m_cKind, 2);
+  ASSERT_EQ(s.m_GroupRecs.size(), 3u);
+  EXPECT_EQ(s.m_GroupRecs[1].m_bRunning, 0);  // lip sync waits for a voice
+  EXPECT_EQ(s.m_GroupRecs[2].m_bRunning, 1);
+  EXPECT_EQ(s.m_GroupRecs[1].m_sCount, 2);
+  CellRect r;
+  ASSERT_TRUE(GetGroupRect(&s, 1, &r));
+  EXPECT_EQ(r.x, 2);
+  EXPECT_EQ(r.y, 4);
+  EXPECT_EQ(r.w, 4);
+  EXPECT_FALSE(GetGroupRect(&s, 3, &r));
+  EXPECT_EQ(s.m_FrameTable.size(), 3u + 2u);  // frames, then a rest image per group from 1
+}
+
+TEST_F(Loader, BrokenFilesGiveTheBoxAndLeaveTheSprite) {
+  Loose("good.abm", Abm24(2, 2, 4));
+  Bytes trunc = Abm24(64, 64, 1);
+  trunc.resize(200);
+  Loose("trunc.abm", trunc);
+  Bytes huge = Abm24(2, 2, 1);
+  huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;  // width 2^31 - 1
+  Loose("huge.abm", huge);
+  Bytes kind = Abm24(2, 2, 1);
+  kind[28] = 17;
+  Loose("kind.abm", kind);
+  Loose("packed.cmp", Bytes{1, 2, 3, 4, 5});
+  CSprite s;
+  ASSERT_TRUE(LoadGraphic(&s, "good", 0, nullptr, 0, 0));
+  for (const char* bad : {"trunc", "huge", "kind", "packed"}) {
+    EXPECT_FALSE(LoadGraphic(&s, bad, 0, nullptr, 0, 0)) << bad;
+    EXPECT_EQ(s.m_szName, "good");
+    EXPECT_EQ(Blue(s), 4);
+  }
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0], "[ファイルリードエラー] 不正なグラフィック指定：trunc");
+  // Names that would leave the folder are not looked up.
+  EXPECT_FALSE(LoadGraphic(&s, "..\\good", 0, nullptr, 0, 0));
+}
+
+TEST_F(Loader, ExportWritesTheBaseNameOnceUnderSaveBmp) {
+  Bytes img = Abm24(2, 2, 6);
+  Loose("sub/ev.abm", img);
+  Archive({{"arc.bmp", WriteBmp24(2, 2, Solid(2, 2, 1, 1, 1, 255), true)}});
+  EXPECT_TRUE(ExportGraphic("sub\\ev", g_pArcGrp));
+  auto written = plat::read_file((m_dir / "save" / "bmp" / "ev.abm").string());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, img);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "save" / "bmp" / "sub"));
+  // No overwrite of a file already there.
+  Put(m_dir / "save" / "bmp" / "arc.bmp", Bytes{9});
+  EXPECT_TRUE(ExportGraphic("arc", g_pArcGrp));
+  EXPECT_EQ(*plat::read_file((m_dir / "save" / "bmp" / "arc.bmp").string()), Bytes{9});
+  EXPECT_FALSE(ExportGraphic("..\\..\\etc\\passwd", g_pArcGrp));
+  EXPECT_FALSE(ExportGraphic("nothing", g_pArcGrp));
+  EXPECT_EQ(Boxes().back(), "[ファイルオープンエラー] 不正なグラフィック指定：nothing");
+}
