@@ -6,6 +6,7 @@
 #include "app/core/window.h"
 #include "app/display_mode.h"
 #include "app/seams.h"
+#include "scene/trans_runner.h"
 #include "archive/arc.h"
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
@@ -102,6 +103,8 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
 
   g_nLogCount = 0;
   InitSpriteTables();
+  InstallTransitionRunner();
+  ResetTransitionRunner();
   InitMsgWindowTables();
   g_nBracketDepth = 0;
   g_pszPageText.clear();

@@ -13,8 +13,6 @@ void ScanSaveSlots() {}
 int InitSoundPlayer(HWND) { return 0; }
 void ReleaseSoundPlayer() {}
 void StopAvi() {}
-void InitSpriteTables() {}
-void ReleaseSpriteTables() {}
 void InitMsgWindowTables() {}
 void ReleaseMsgWindowTables() {}
 void InitChoiceTables() { g_nCurMsgWindow = -1; }
@@ -29,11 +27,7 @@ void RestoreLineWaitIcon() {}
 void ClearCurrentMsgWindowPage() {}
 int32_t SelectMessageFont(const std::string&, int32_t size) { return size; }
 int32_t g_nCurMsgWindow = -1;
-uint32_t g_crText = 0x00FFFFFF;
-uint32_t g_crOutline = 0;
 
-void ClearSceneActions() {}
-void PopSceneAction() {}
 void QueueWindowClear() {}
 void ResetSpritesForTitle() {}
 void ResetScriptButtonsForTitle() {}
@@ -74,7 +68,6 @@ int QuickLoad() { return RefuseScreen("quickload"); }
 
 void OnMsgWheel(uintptr_t) {}
 void UpdateMsgHover() {}
-void RefreshScreen() {}
 int32_t SceneHeadActionType() { return 0; }
 void UpdateMessageText() {}
 

@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "scene/sprite.h"
 
-int32_t g_nWindowOpacity = 100;
 CLipSyncTiming g_LipSync;
 PixLayerFn g_pfnDrawPixLayer = nullptr;
 ButtonBackdropFn g_pfnButtonBackdrop = nullptr;

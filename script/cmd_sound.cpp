@@ -15,12 +15,6 @@ void CmdAvi() {}
 void CmdMovie() {}
 void CmdEf() {}
 void CmdEfex() {}
-void CmdBout() {}
-void CmdBin() {}
-void CmdWout() {}
-void CmdWin() {}
-void CmdUd() {}
 void CmdAnmnum() {}
-void CmdRaster() {}
 void CmdFall() {}
 void CmdFilter() {}

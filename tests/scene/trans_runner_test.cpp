@@ -1,0 +1,85 @@
+// Transitions run by the refresh from the script's commands, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "../app/app_fixture.h"
+#include "app/app_init.h"
+#include "gfx/virtual_screen.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "scene/action_queue.h"
+#include "scene/trans_runner.h"
+#include "scene/wait_state.h"
+#include "script/system_data.h"
+#include "gfx/buffer.h"
+
+namespace {
+
+// The virtual times at which the captions appeared.
+std::vector<uint32_t> CaptionTimes(plat::headless::Runner& r) {
+  std::vector<uint32_t> out;
+  for (const auto& line : r.LogLines()) {
+    size_t t = line.find('\t');
+    if (line.compare(t + 1, 7, "caption") == 0) out.push_back(static_cast<uint32_t>(std::stoul(line.substr(0, t))));
+  }
+  return out;
+}
+
+std::vector<uint32_t> RunScript(const std::string& script, const std::vector<std::string>& input = {}) {
+  qor_test::GameDir game;
+  game.Write("txt/START.TXT", plat::utf8_to_sjis("::START\r\n\r\n" + script + "::END\r\n"));
+  plat::headless::Config c;
+  c.limit_ms = 6000;
+  plat::headless::Runner r(c);
+  r.Schedule(qor_test::Events(input));
+  r.Install();
+  EXPECT_EQ(QorMain(), 0);
+  EXPECT_TRUE(qor_test::LogOf(r, "box").empty());
+  return CaptionTimes(r);
+}
+
+}  // namespace
+
+TEST(TransitionRunner, EachTransitionEndsItsWaitAtTheFirstRefreshAfterItsDuration) {
+  auto t = RunScript(
+      "ud(1,500)\r\ntitle(\"a\")\r\n"    // cross-fade: 500 ms
+      "ud(32,400)\r\ntitle(\"b\")\r\n"   // blur: two phases at double speed, 200 ms
+      "ud(10,4)\r\ntitle(\"c\")\r\n"     // blinds of 4: four frames, then the end
+      "bout(300)\r\ntitle(\"d\")\r\n"    // to black: 300 ms
+      "ud(0)\r\ntitle(\"e\")\r\n");      // a cut: one refresh
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_GE(t[0], 500u);
+  EXPECT_LT(t[0], 500u + 40);
+  EXPECT_GE(t[1] - t[0], 200u);
+  EXPECT_LT(t[1] - t[0], 200u + 40);
+  EXPECT_GE(t[2] - t[1], 4u * 33);
+  EXPECT_LT(t[2] - t[1], 6u * 34);
+  EXPECT_GE(t[3] - t[2], 300u);
+  EXPECT_LT(t[3] - t[2], 300u + 40);
+  EXPECT_LT(t[4] - t[3], 40u);
+  // After the fade to black the screens are black.
+}
+
+TEST(TransitionRunner, SkippingOrEffectsOffEndTheTransitionInTheFrameThatStartsIt) {
+  ASSERT_EQ(VsCreateScreens(nullptr), 1);
+  for (int c = 0; c < 2; ++c) {
+    VsFill(g_pVsScene, 0x204060);
+    VsFill(g_pVsPrevious, 0x000000);
+    VsFill(g_pVsDisplay, 0x000000);
+    if (c == 0) g_nMsgMode = MSG_SKIP;
+    else g_bEffectsOff = 1;
+    g_nPendState = PND_EFFECT;
+    SetSceneAction(6, 0, 0, 1280, 720, 3000, static_cast<int32_t>(plat::time_ms()));
+    CBuffer d, p, s;
+    VsView(g_pVsDisplay, &d);
+    VsView(g_pVsPrevious, &p);
+    VsView(g_pVsScene, &s);
+    EXPECT_EQ(StepTransition(&d, &p, &s), 1);
+    EXPECT_EQ(g_aSceneAction[0].m_nType, 0);
+    EXPECT_EQ(g_nPendState, 0u);
+    EXPECT_EQ(g_pDisplayBits[0], 0x20);  // blue of the new picture (colour words are 0x00BBGGRR)
+    EXPECT_EQ(g_pPreviousBits[2], 0x60);
+    g_nMsgMode = MSG_NORMAL;
+    g_bEffectsOff = 0;
+  }
+  VsReleaseScreens();
+}
