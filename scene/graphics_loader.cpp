@@ -266,10 +266,11 @@ bool decode_image(std::vector<uint8_t> file, const std::string& ext, int mode, i
 }
 
 // Moves the decoded image into the sprite, keeping its blocks when kind and size match.
-void commit(CSprite* spr, Image& img, int expand) {
+void commit(CSprite* spr, Image& img) {
   spr->m_cCellsM1 = 0;
   spr->m_cCell = 0;
-  if (!img.palette.empty() && !expand) {
+  // A kind -8 image needs its palette to be drawn at all, expanded load or not.
+  if (!img.palette.empty()) {
     if (spr->m_Palette.size() != kPaletteBytes) spr->m_Palette.assign(kPaletteBytes, 0);
     std::copy(img.palette.begin(), img.palette.end(), spr->m_Palette.begin());
   }
@@ -347,7 +348,7 @@ bool LoadGraphic(CSprite* spr, const std::string& name, int mode, CArc* arc, int
     graphic_box(name, "ファイルリードエラー");
     return false;
   }
-  commit(spr, img, expand);
+  commit(spr, img);
   spr->m_szName = name;
   if (tone && g_nToneType != 0) ApplyToneFilter(spr, g_nToneType);
   return true;
