@@ -105,6 +105,8 @@ bool fail(std::string* why, std::string text) {
 }
 
 bool side_ok(int64_t v) { return v >= 1 && v <= kMaxImageSide; }
+// A decoded picture stays within the engine's limit on data held at once.
+bool area_ok(int64_t w, int64_t h) { return uint64_t(w) * uint64_t(h) * 4 <= kMaxDataSize; }
 
 // Rows of an 8- or 24-bit image, turned upright. stride: bytes between file rows.
 bool plain_rows(const uint8_t* d, size_t n, uint64_t start, int32_t w, int32_t sh, int bytes, uint64_t stride,
@@ -252,7 +254,7 @@ bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, 
     return true;
   }
   if (bits == 8 || bits == 24) {
-    if (!side_ok(w) || !side_ok(h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
+    if (!side_ok(w) || !side_ok(h) || !area_ok(w, h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
     if (bits == 8 && n < kShell + kPaletteBytes) return fail(why, "palette truncated");
     const int bytes = bits / 8;
     // Bitmaps pad their rows to four bytes; the .abm shell pads only bottom-up colour rows.
@@ -272,7 +274,8 @@ bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, 
   }
   if (bits == 32 && !is_bmp) {
     // Run-length colour decoded straight into the pixels on their way to the sprite.
-    if (!side_ok(w) || !side_ok(h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
+    if (!side_ok(w) || !side_ok(h) || !area_ok(w, h))
+      return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
     const uint64_t px = uint64_t(w) * uint64_t(h);
     if (off_bits > n || px * 3 > MaxRleOutput(n - off_bits)) return fail(why, "colour data too short for the image size");
     img.kind = 32;
