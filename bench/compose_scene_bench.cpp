@@ -61,6 +61,7 @@ struct Scene {
     std::string why;
     WriteVkp({{"bg01.abm", WriteAbm24(1280, 720, pattern(1280, 720, false), true)},
               {"chr01.cmp", HuffmanEncode(WriteAbm32(600, 720, pattern(600, 720, true)))},
+              {"chr02.abm", WriteAbm32(600, 720, pattern(600, 720, true))},
               {"win01.abm", WriteAbm32(1280, 240, pattern(1280, 240, true))}},
              &vkp, &why);
     std::ofstream(dir / "GRP.VKP", std::ios::binary).write(reinterpret_cast<const char*>(vkp.data()), std::streamsize(vkp.size()));
@@ -124,5 +125,15 @@ void BM_LoadCharacter(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations());
 }
 BENCHMARK(BM_LoadCharacter)->Unit(benchmark::kMicrosecond);
+
+// The same character stored unpacked: what the decoding and the sprite cost without the
+// container.
+void BM_LoadCharacterUnpacked(benchmark::State& st) {
+  Scene& s = scene();
+  CSprite spr;
+  for (auto _ : st) LoadGraphic(&spr, "chr02", 1, &s.arc, 1, 1);
+  st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(BM_LoadCharacterUnpacked)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -48,6 +48,11 @@ struct Found {
   std::string name;  // the try that was found
 };
 
+// Long-lived scratch blocks: the file as read, and decoded pixels on their way into a sprite,
+// so that loading picture after picture of one size allocates nothing once they have grown.
+std::vector<uint8_t> s_FileBuf;
+std::vector<uint8_t> s_PixelBuf;
+
 enum class Lookup { kFound, kMissing, kReadError };
 
 // The first loose file among the tries, else the first archive member among them.
@@ -67,13 +72,17 @@ Lookup find_file(const std::vector<std::string>& tries, CArc* arc, Found& out, s
   }
   if (!arc) return Lookup::kMissing;
   for (const std::string& t : tries) {
-    if (arc->GetSize(t.c_str()) < 0) continue;
-    auto data = ReadWholeMember(arc, t);
-    if (!data) {
+    const int32_t size = arc->GetSize(t.c_str());
+    if (size < 0) continue;
+    if (size_t(size) > kMaxDataSize) {
       read_path = t;
       return Lookup::kReadError;
     }
-    out.data = std::move(*data);
+    out.data.resize(size_t(size));
+    if (arc->ReadMember(t.c_str(), out.data.data()) != size) {
+      read_path = t;
+      return Lookup::kReadError;
+    }
     out.name = t;
     return Lookup::kFound;
   }
@@ -96,6 +105,8 @@ bool fail(std::string* why, std::string text) {
 }
 
 bool side_ok(int64_t v) { return v >= 1 && v <= kMaxImageSide; }
+// A decoded picture stays within the engine's limit on data held at once.
+bool area_ok(int64_t w, int64_t h) { return uint64_t(w) * uint64_t(h) * 4 <= kMaxDataSize; }
 
 // Rows of an 8- or 24-bit image, turned upright. stride: bytes between file rows.
 bool plain_rows(const uint8_t* d, size_t n, uint64_t start, int32_t w, int32_t sh, int bytes, uint64_t stride,
@@ -111,17 +122,26 @@ bool plain_rows(const uint8_t* d, size_t n, uint64_t start, int32_t w, int32_t s
   return true;
 }
 
-// 8- or 24-bit rows as B, G, R, 255 pixels (8-bit through the palette).
-void expand_rows(const std::vector<uint8_t>& rows, int bytes, const uint8_t* pal, std::vector<uint8_t>& out) {
-  const size_t px = rows.size() / size_t(bytes);
-  out.resize(px * 4);
-  for (size_t i = 0; i < px; ++i) {
-    const uint8_t* c = bytes == 1 ? pal + size_t(rows[i]) * 4 : &rows[i * 3];
-    out[i * 4] = c[0];
-    out[i * 4 + 1] = c[1];
-    out[i * 4 + 2] = c[2];
-    out[i * 4 + 3] = 255;
+// 8- or 24-bit file rows straight into upright B, G, R, 255 pixels (8-bit through the palette).
+bool expand_rows(const uint8_t* d, size_t n, uint64_t start, int32_t w, int32_t sh, int bytes, uint64_t stride,
+                 const uint8_t* pal, std::vector<uint8_t>& out, std::string* why) {
+  const int64_t h = sh < 0 ? -int64_t(sh) : sh;
+  const uint64_t row = uint64_t(w) * bytes;
+  if (start > n || stride * uint64_t(h - 1) + row > n - start) return fail(why, "pixel rows past the end of the file");
+  out.resize(size_t(w) * size_t(h) * 4);
+  for (int64_t y = 0; y < h; ++y) {
+    const uint8_t* s = d + start + size_t(sh > 0 ? h - 1 - y : y) * stride;
+    uint8_t* o = &out[size_t(y) * size_t(w) * 4];
+    if (bytes == 3) {
+      for (int32_t x = 0; x < w; ++x, s += 3, o += 4) o[0] = s[0], o[1] = s[1], o[2] = s[2], o[3] = 255;
+    } else {
+      for (int32_t x = 0; x < w; ++x, o += 4) {
+        const uint8_t* c = pal + size_t(s[x]) * 4;
+        o[0] = c[0], o[1] = c[1], o[2] = c[2], o[3] = 255;
+      }
+    }
   }
+  return true;
 }
 
 // A full-screen plane from an 8-bit image: copied when it is 1280 x 720, scaled otherwise.
@@ -212,7 +232,7 @@ bool decode_frames(std::vector<uint8_t> file, Image& img, std::string* why) {
   }
 }
 
-bool decode_image(std::vector<uint8_t> file, const std::string& ext, int mode, int expand, Image& img,
+bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, int expand, Image& img,
                   std::string* why) {
   const uint8_t* d = file.data();
   const size_t n = file.size();
@@ -234,7 +254,7 @@ bool decode_image(std::vector<uint8_t> file, const std::string& ext, int mode, i
     return true;
   }
   if (bits == 8 || bits == 24) {
-    if (!side_ok(w) || !side_ok(h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
+    if (!side_ok(w) || !side_ok(h) || !area_ok(w, h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
     if (bits == 8 && n < kShell + kPaletteBytes) return fail(why, "palette truncated");
     const int bytes = bits / 8;
     // Bitmaps pad their rows to four bytes; the .abm shell pads only bottom-up colour rows.
@@ -242,19 +262,27 @@ bool decode_image(std::vector<uint8_t> file, const std::string& ext, int mode, i
     const bool padded = is_bmp || (bits == 24 && sh > 0);
     const uint64_t stride = padded ? (row + 3) & ~uint64_t(3) : row;
     const uint64_t start = bits == 24 ? (is_bmp ? kShell : off_bits) : off_bits;
-    std::vector<uint8_t> rows;
-    if (!plain_rows(d, n, start, w, sh, bytes, stride, rows, why)) return false;
     img.w = w;
     img.h = int32_t(h);
     if (bits == 8 && !expand) {
       img.kind = 8;
-      img.pixels = std::move(rows);
       img.palette.assign(d + kShell, d + kShell + kPaletteBytes);
-    } else {
-      img.kind = 24;
-      expand_rows(rows, bytes, d + kShell, img.pixels);
+      return plain_rows(d, n, start, w, sh, bytes, stride, img.pixels, why);
     }
-    return true;
+    img.kind = 24;
+    return expand_rows(d, n, start, w, sh, bytes, stride, d + kShell, img.pixels, why);
+  }
+  if (bits == 32 && !is_bmp) {
+    // Run-length colour decoded straight into the pixels on their way to the sprite.
+    if (!side_ok(w) || !side_ok(h) || !area_ok(w, h))
+      return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
+    const uint64_t px = uint64_t(w) * uint64_t(h);
+    if (off_bits > n || px * 3 > MaxRleOutput(n - off_bits)) return fail(why, "colour data too short for the image size");
+    img.kind = 32;
+    img.w = w;
+    img.h = int32_t(h);
+    img.pixels.resize(size_t(px) * 4);
+    return DecodeColourRle(d, n, off_bits, size_t(px), img.pixels.data(), size_t(px), why);
   }
   if (is_bmp) return fail(why, "unsupported bitmap depth " + std::to_string(bits));
   if (bits != 32 && bits != -8 && bits != 1 && bits != 2 && bits != 3)
@@ -266,10 +294,11 @@ bool decode_image(std::vector<uint8_t> file, const std::string& ext, int mode, i
 }
 
 // Moves the decoded image into the sprite, keeping its blocks when kind and size match.
-void commit(CSprite* spr, Image& img, int expand) {
+void commit(CSprite* spr, Image& img) {
   spr->m_cCellsM1 = 0;
   spr->m_cCell = 0;
-  if (!img.palette.empty() && !expand) {
+  // A kind -8 image needs its palette to be drawn at all, expanded load or not.
+  if (!img.palette.empty()) {
     if (spr->m_Palette.size() != kPaletteBytes) spr->m_Palette.assign(kPaletteBytes, 0);
     std::copy(img.palette.begin(), img.palette.end(), spr->m_Palette.begin());
   }
@@ -280,7 +309,8 @@ void commit(CSprite* spr, Image& img, int expand) {
     std::copy(img.pixels.begin(), img.pixels.end(), spr->m_Pixels.begin());
     std::copy(img.alpha.begin(), img.alpha.end(), spr->m_Alpha.begin());
   } else {
-    spr->m_Pixels = std::move(img.pixels);
+    // The old block goes back to the scratch for the next picture.
+    spr->m_Pixels.swap(img.pixels);
     if (img.kind == 8 || img.kind == -8) {
       if (img.alpha.empty()) img.alpha.assign(spr->m_Pixels.size(), 0);
       spr->m_Alpha = std::move(img.alpha);
@@ -325,6 +355,11 @@ bool LoadGraphic(CSprite* spr, const std::string& name, int mode, CArc* arc, int
   if (name.find('.') != std::string::npos) tries = {name};
   else tries = {name + ".abm", name + ".bmp", name + ".cmp"};
   Found found;
+  found.data.swap(s_FileBuf);
+  struct GiveBack {
+    Found& f;
+    ~GiveBack() { f.data.swap(s_FileBuf); }
+  } give_back{found};
   std::string read_path;
   switch (find_file(tries, arc, found, read_path)) {
     case Lookup::kMissing: graphic_box(name, "ファイルオープンエラー"); return false;
@@ -341,13 +376,18 @@ bool LoadGraphic(CSprite* spr, const std::string& name, int mode, CArc* arc, int
     found.data = std::move(*unpacked);
   }
   Image img;
+  img.pixels.swap(s_PixelBuf);
+  struct GivePixelsBack {
+    Image& i;
+    ~GivePixelsBack() { i.pixels.swap(s_PixelBuf); }
+  } give_pixels_back{img};
   std::string why;
-  if (!decode_image(std::move(found.data), ext, mode, expand, img, &why)) {
+  if (!decode_image(found.data, ext, mode, expand, img, &why)) {
     plat::trace("graphic", plat::sjis_to_utf8(name) + "\t" + why);
     graphic_box(name, "ファイルリードエラー");
     return false;
   }
-  commit(spr, img, expand);
+  commit(spr, img);
   spr->m_szName = name;
   if (tone && g_nToneType != 0) ApplyToneFilter(spr, g_nToneType);
   return true;

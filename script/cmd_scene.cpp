@@ -6,6 +6,7 @@
 #include "app/core/qor_base.h"
 #include "app/seams.h"
 #include "archive/arc.h"
+#include "archive/bytes.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "platform/trace.h"
@@ -46,6 +47,20 @@ bool count_ok(int32_t n, const char* what) {
 }
 
 bool size_ok(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= kMaxMadeSide && h <= kMaxMadeSide; }
+
+// New blocks for `records` records of w x h: refused when all of them together would pass the
+// engine's limit on data held at once.
+bool blocks_fit(int32_t w, int32_t h, size_t records) {
+  const uint64_t each = uint64_t(w) * uint64_t(h) * 5 + 1024;
+  if (records == 0 || each * records <= kMaxDataSize) return true;
+  plat::trace("scene-command", "blocks of " + std::to_string(w) + "x" + std::to_string(h) + " refused");
+  return false;
+}
+
+template <class T>
+size_t addressed_count(const std::vector<std::unique_ptr<T>>& table, int32_t index, size_t first) {
+  return index == -1 ? (table.size() > first ? table.size() - first : 0) : 1;
+}
 
 // The records addressed by an index, or all of them for -1 (from `first` on); false when the
 // index is not in the table.
@@ -108,7 +123,7 @@ void CmdBtn() {
   const int32_t prop = given(2) ? arg(2) : 0;
   if (prop == 1 || prop == 2) {
     const int32_t a = arg(3), b = arg(4);
-    if (prop == 1 && !size_ok(a, b)) {
+    if (prop == 1 && (!size_ok(a, b) || !blocks_fit(a, b, addressed_count(g_ppButton, arg(1), 0)))) {
       plat::trace("scene-command", "btn size refused");
       return;
     }
@@ -140,7 +155,7 @@ void CmdSpr() {
 
 void CmdCh() {
   const int32_t index = arg(1), prop = arg(2), a = arg(3), b = arg(4);
-  if (prop == 1 && !size_ok(a, b)) {
+  if (prop == 1 && (!size_ok(a, b) || !blocks_fit(a, b, addressed_count(g_ppSprite, index, 1)))) {
     plat::trace("scene-command", "ch size refused");
     return;
   }

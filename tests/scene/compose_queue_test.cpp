@@ -1,4 +1,5 @@
 // The scene action queue operations and the drawing order of the whole table.
+#include "scene/screen_copy.h"
 #include "tests/scene/sprite_fixture.h"
 
 namespace {
@@ -120,4 +121,37 @@ TEST_F(Compose, ButtonsInTheirLooks) {
   EXPECT_EQ(g_ppButton[1]->m_cCell, 3);  // hidden stays hidden
   EXPECT_EQ(Bgr(g_pVsCompose, 20, 0)[0], 10);
   EXPECT_EQ(Bgr(g_pVsScene, 0, 0)[0], 10);
+}
+
+TEST_F(Compose, ScreenCopiesAndButtonsRedrawnInPlace) {
+  Fill(g_pVsCompose, 9, 9, 9, 9);
+  Fill(g_pVsDisplay, 1, 1, 1, 1);
+  // Inclusive rectangles, the fallback when none is given, nothing without a source.
+  CopyScreenRect(nullptr, g_pVsCompose->m_pcBits, g_pVsDisplay->m_pcBits, RECT{10, 10, 11, 11});
+  EXPECT_EQ(Bgr(g_pVsDisplay, 11, 11)[0], 9);
+  EXPECT_EQ(Bgr(g_pVsDisplay, 12, 11)[0], 1);
+  CopyScreenRect(nullptr, nullptr, g_pVsDisplay->m_pcBits, RECT{0, 0, 5, 5});
+  EXPECT_EQ(Bgr(g_pVsDisplay, 0, 0)[0], 1);
+  RestoreScreenRect(RECT{1270, 715, 5000, 5000}, g_pVsDisplay->m_pcBits, g_pVsCompose->m_pcBits);
+  EXPECT_EQ(Bgr(g_pVsDisplay, 1279, 719)[0], 9);
+  EXPECT_EQ(Bgr(g_pVsDisplay, 1269, 719)[0], 1);
+  // A three-look button: the cell's rectangle comes from the source screen, then the look is
+  // drawn over it on the destination.
+  MakeSprites(1);
+  CSprite b;
+  Bytes px;
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 4; ++c) px.insert(px.end(), {uint8_t(100 + r / 10), 0, 0, uint8_t(c < 2 ? 255 : 0)});
+  b.m_cKind = 32;
+  b.m_sWidth = 4;
+  b.m_sHeight = 30;
+  b.m_Pixels = px;
+  b.m_szName = "b";
+  b.m_cSystem = 1;
+  Fill(g_pVsDisplay, 1, 1, 1, 1);
+  DrawWindowButton(&b, 100, 200, 1, 2, 1, 3);
+  // The hover look (101) over the copied 9, at full alpha through the two-pixel formula.
+  EXPECT_EQ(Bgr(g_pVsDisplay, 100, 200)[0], 9 + (((101 - 9) * 127) >> 7));
+  EXPECT_EQ(Bgr(g_pVsDisplay, 103, 209)[0], 9);   // a transparent pixel shows what was copied
+  EXPECT_EQ(Bgr(g_pVsDisplay, 103, 210)[0], 1);   // one cell high
 }

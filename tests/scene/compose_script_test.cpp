@@ -194,6 +194,7 @@ TEST_F(ScriptScene, BadValuesGiveTheBoxOrNothing) {
     std::vector<std::string> boxes;
   } cases[] = {
       {"spr(-1)\nspr(2147483647)\nspr(0)\n", {}},
+      {"spr(4096)\nch(-1,1,8192,8192)\nbtn(4096)\nbtn(-1,1,8192,8192)\nspr(3)\n", {}},  // too much at once
       {"btn(-1)\nbtn(2147483647)\ngg(2147483647)\ngg(-1)\n", {}},
       {"ch(0,1,-5,10)\nch(0,1,2147483647,2147483647)\nbg(0,1,-1,-1)\nbtn(0,1,100000,5)\n", {}},
       {"ch(99,2,1,1)\n", {"[デバッグ] ch コマンドのスプライト指定が間違っています。"}},

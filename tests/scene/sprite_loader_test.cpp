@@ -213,3 +213,64 @@ TEST_F(Loader, ExportWritesTheBaseNameOnceUnderSaveBmp) {
   EXPECT_FALSE(ExportGraphic("nothing", g_pArcGrp));
   EXPECT_EQ(Boxes().back(), "[ファイルオープンエラー] 不正なグラフィック指定：nothing");
 }
+
+TEST_F(Loader, PalettisedWithAlphaKeepsItsPaletteAndDraws) {
+  Bytes pal(1024, 0);
+  pal[7 * 4] = 70, pal[7 * 4 + 1] = 71, pal[7 * 4 + 2] = 72;
+  Loose("m8.abm", WriteAbmM8(2, 1, pal, Bytes{7, 7}, Bytes{255, 0}));
+  MakeSprites(2);
+  CSprite* s = g_ppSprite[1].get();
+  s->m_Palette.assign(1024, 0);
+  ASSERT_TRUE(LoadGraphic(s, "m8", 1, nullptr, 1, 1));  // as characters are loaded
+  EXPECT_EQ(s->m_cKind, -8);
+  EXPECT_EQ(s->m_Pixels, (Bytes{7, 0}));  // a transparent pixel keeps index 0
+  EXPECT_EQ(s->m_Alpha, (Bytes{255, 0}));
+  Fill(g_pVsScene, 1, 2, 3, 4);
+  DrawSprite(s, 0, 0, g_pVsScene, 0, 0, 255, 1, 1);
+  EXPECT_EQ(Bgra(g_pVsScene, 0, 0), (std::vector<int>{70, 71, 72, 0}));
+  EXPECT_EQ(Bgra(g_pVsScene, 1, 0), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(Loader, DamagedFilesNeverBreakLoadingOrDrawing) {
+  // Every kind, damaged at random places; under the sanitizers a stray read or write fails here.
+  std::vector<AbmFrame> groups = {{0, 0, 16, 16, 0, Solid(16, 16, 1, 1, 1, 255)},
+                                  {2, 2, 4, 4, 1, Solid(4, 4, 2, 2, 2, 255)}};
+  std::vector<AbmFrame> frames(2);
+  for (auto& f : frames) f.bgra = Solid(16, 16, 5, 6, 7, 128);
+  const Bytes idx(16 * 16, 3), alpha(16 * 16, 200);
+  std::vector<std::pair<std::string, Bytes>> seeds = {
+      {"a.abm", WriteAbm32(16, 16, Solid(16, 16, 9, 8, 7, 100))},
+      {"b.abm", WriteAbm24(16, 16, Solid(16, 16, 9, 8, 7, 255), true)},
+      {"c.abm", WriteAbm8(16, 16, Grey(0), idx, true)},
+      {"d.abm", WriteAbmM8(16, 16, Grey(0), idx, alpha)},
+      {"e.abm", WriteAbmFrames(1, 16, 16, 1, frames, {{0, 0, {0, 1}}})},
+      {"f.abm", WriteAbmFrames(3, 16, 16, 1, frames, {{0, 0, {1, 0}}})},
+      {"g.abm", WriteAbmFrames(2, 16, 16, 2, groups, {{0, 0, {0}}, {0, 1, {1, 0}}})},
+      {"h.bmp", WriteBmp8(16, 16, Grey(0), idx, true)},
+      {"i.bmp", WriteBmp24(16, 16, Solid(16, 16, 9, 8, 7, 255), false)},
+  };
+  MakeSprites(2);
+  uint32_t rng = 12345;
+  auto next = [&] { return rng = rng * 1103515245u + 12345u, rng >> 8; };
+  for (int round = 0; round < 30; ++round) {
+    for (auto& [name, good] : seeds) {
+      Bytes bad = good;
+      const int flips = 1 + int(next() % 6);
+      for (int k = 0; k < flips; ++k) {
+        // Mostly the header and tables, where the sizes and counts are.
+        size_t at = next() % 3 ? next() % std::min<size_t>(bad.size(), 120) : next() % bad.size();
+        bad[at] = uint8_t(next());
+      }
+      if (next() % 5 == 0) bad.resize(next() % bad.size());
+      Loose(name, bad);
+      CSprite* s = g_ppSprite[1].get();
+      // Now and then as a full-screen plane, which is slow to draw under the sanitizers.
+      LoadGraphic(s, name, round % 6 == 0 ? 6 : 0, nullptr, 1, int(next() % 2));
+      s->m_cBlend = int8_t(next() % 7);
+      s->m_wCurSeq = uint16_t(next() % 3);
+      for (auto [x, y] : {std::pair{0, 0}, {-8, -8}, {1275, 715}})
+        for (int k = 0; k < 3; ++k) DrawSprite(s, x, y, g_pVsScene, k, 1, 255, 1, 1);
+    }
+  }
+  SUCCEED();
+}
