@@ -6,6 +6,7 @@
 #include "app/core/window.h"
 #include "app/display_mode.h"
 #include "app/seams.h"
+#include "scene/action_queue.h"
 #include "scene/trans_runner.h"
 #include "archive/arc.h"
 #include "gfx/mul255.h"
@@ -103,6 +104,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
 
   g_nLogCount = 0;
   InitSpriteTables();
+  ResetSceneActions();
   InstallTransitionRunner();
   ResetTransitionRunner();
   InitMsgWindowTables();

@@ -8,6 +8,7 @@
 #include "app/core/window.h"
 #include "app/app_init.h"
 #include "app/seams.h"
+#include "scene/action_queue.h"
 #include "scene/refresh.h"
 #include "gfx/buffer.h"
 #include "platform/clock.h"

@@ -68,7 +68,6 @@ int QuickLoad() { return RefuseScreen("quickload"); }
 
 void OnMsgWheel(uintptr_t) {}
 void UpdateMsgHover() {}
-int32_t SceneHeadActionType() { return 0; }
 void UpdateMessageText() {}
 
 

@@ -20,8 +20,6 @@ void ScanSaveSlots();
 // The message screen's side of the frame.
 void OnMsgWheel(uintptr_t wheel);
 void UpdateMsgHover();
-// Type of the head of the scene action queue (75: text).
-int32_t SceneHeadActionType();
 void UpdateMessageText();
 
 // Presenting and display modes.

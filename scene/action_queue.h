@@ -32,5 +32,8 @@ using EffectRunnerFn = int (*)(CBuffer* display, CBuffer* scene);
 using TransitionRunnerFn = int (*)(CBuffer* display, CBuffer* previous, CBuffer* scene);
 extern EffectRunnerFn g_pfnRunSceneAction;
 extern TransitionRunnerFn g_pfnStepTransition;
+// Type of the head of the queue (75: the text being typed).
+inline int32_t SceneHeadActionType() { return g_aSceneAction[0].m_nType; }
+
 // One step of the head action; non-zero when the picture changed.
 int ComposeFrame();

@@ -1,5 +1,7 @@
 #include "scene/scene_runner.h"
 
+#include "scene/action_queue.h"
+
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
