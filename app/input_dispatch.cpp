@@ -3,6 +3,7 @@
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
 #include "app/seams.h"
+#include "scene/msg_input.h"
 #include "scene/scene_runner.h"
 #include "scene/wait_state.h"
 #include "platform/messages.h"

@@ -73,7 +73,6 @@ void UpdateMessageText() {}
 
 void OnMsgButtonDown() {}
 void OnMsgCancel() {}
-void OnMsgKey(uint32_t) {}
 void GlideCursorToFirstChoice() {}
 bool AnyMsgWindowShown() { return false; }
 int RunSaveScreen(int) { return 0; }

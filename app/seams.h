@@ -34,7 +34,6 @@ const uint8_t* DisplayScreenBits();
 // The message screen's handlers of keys and clicks.
 void OnMsgButtonDown();
 void OnMsgCancel();
-void OnMsgKey(uint32_t key);
 void GlideCursorToFirstChoice();
 // True when at least one message window is shown.
 bool AnyMsgWindowShown();

@@ -59,6 +59,36 @@ TEST(TransitionRunner, EachTransitionEndsItsWaitAtTheFirstRefreshAfterItsDuratio
   // After the fade to black the screens are black.
 }
 
+TEST(TransitionRunner, ZeroAndNegativeValuesTakeTheDefaultsAndAMissingMaskCrossFades) {
+  auto t = RunScript(
+      "ud(1,0)\r\ntitle(\"a\")\r\n"         // 1000 ms
+      "ud(2,\"\",-5)\r\ntitle(\"b\")\r\n"  // no mask: as the rule wipe lasts, half of 1000 ms
+      "ud(10,0)\r\ntitle(\"c\")\r\n");      // bands of 12: twelve frames
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_GE(t[0], 1000u);
+  EXPECT_LT(t[0], 1040u);
+  EXPECT_GE(t[1] - t[0], 500u);
+  EXPECT_LT(t[1] - t[0], 540u);
+  EXPECT_GE(t[2] - t[1], 12u * 33);
+  EXPECT_LT(t[2] - t[1], 14u * 34);
+}
+
+TEST(TransitionRunner, HoldingCtrlEndsEveryKindWithinOneRefresh) {
+  // Every kind of `ud` and the four fades, each three seconds long, with the skip key held.
+  std::string script;
+  int n = 0;
+  for (int kind : {1, 2, 10, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}) {
+    script += kind == 2 ? "ud(2,\"\",3000)\r\n" : "ud(" + std::to_string(kind) + ",3000)\r\n";
+    script += "title(\"" + std::to_string(n++) + "\")\r\n";
+  }
+  for (const char* f : {"bout", "bin", "wout", "win"}) {
+    script += std::string(f) + "(3000)\r\ntitle(\"" + std::to_string(n++) + "\")\r\n";
+  }
+  auto t = RunScript(script, {"50 key down LCTRL"});
+  ASSERT_EQ(t.size(), size_t(n));
+  for (size_t i = 1; i < t.size(); ++i) EXPECT_LT(t[i] - t[i - 1], 70u) << i;
+}
+
 TEST(TransitionRunner, SkippingOrEffectsOffEndTheTransitionInTheFrameThatStartsIt) {
   ASSERT_EQ(VsCreateScreens(nullptr), 1);
   for (int c = 0; c < 2; ++c) {
