@@ -78,7 +78,6 @@ bool AnyMsgWindowShown() { return false; }
 int RunSaveScreen(int) { return 0; }
 int QuickSaveSlot() { return 0; }
 int LoadGameSlot(int) { return 0; }
-void ReturnToTitle(HWND) {}
 void OnSoundEnd(uintptr_t) {}
 int RunYesNoBox(int) { return -1; }
 void RunBrandLogo() {}
