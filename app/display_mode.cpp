@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/app_init.h"
 #include "app/core/app_base.h"
 #include "app/core/key_manager.h"
 #include "app/core/window.h"
@@ -36,14 +37,6 @@ void set_key_bounds() {
     default:
       g_App.m_pKeyManager->SetBounds(1280, 720);
   }
-}
-
-void place_windowed() {
-  int32_t outer_w = 1280 + 2 * plat::system_metric(plat::Metric::DlgFrameX);
-  int32_t outer_h = 720 + 2 * plat::system_metric(plat::Metric::DlgFrameY) +
-                    plat::system_metric(plat::Metric::CaptionHeight) + plat::system_metric(plat::Metric::MenuHeight);
-  int32_t dw = g_nDesktopWidth - outer_w, dh = g_nDesktopHeight - outer_h;
-  g_App.m_pWindow->SetPos(dw > 0 ? dw / 2 : 0, dh > 0 ? dh / 2 : 0, outer_w, outer_h);
 }
 
 // Tells the platform where the picture now goes.
@@ -95,7 +88,7 @@ int ChangeWindowStyle(uint32_t clear, uint32_t set) {
   g_nFrameWidth = 1280 + 2 * plat::system_metric(plat::Metric::DlgFrameX);
   g_App.m_pWindow->CentreIn(g_nDesktopWidth, g_nDesktopHeight);
   if (g_nScreenMode == 0) {
-    place_windowed();
+    CentreMainWindow();
   } else {
     g_nFrameHeight = 720 + 2 * plat::system_metric(plat::Metric::DlgFrameY);
     g_App.m_pWindow->SetPos(0, 0, g_nDesktopWidth, g_nDesktopHeight);

@@ -19,6 +19,16 @@ CSymList& Stack() { return g_RootContext.m_pCallStack; }
 void SetIfLabel(int32_t n) { g_szLocalLabel = "^if" + std::to_string(n); }
 void SetSwLabel(int32_t n) { g_szLocalLabel = "^sw" + std::to_string(n); }
 
+// Met while running a branch: the rest of the block is skipped to its end, which becomes the
+// position and the block's local label.
+void SkipRestOfBranch(CScriptContext& ctx, int32_t n, const char* kind, void (*set_label)(int32_t)) {
+  CSymbol* r = ctx.m_pLine;
+  int32_t line = n;
+  SkipBlock(r, line, kind, false);
+  PositionOnLine(ctx, line);
+  set_label(line);
+}
+
 CSymbol* NewestFrame(const char* a, const char* b = nullptr) {
   for (CSymbol* r = Stack().Tail(); r; r = r->prev)
     if (r->name == a || (b && r->name == b)) return r;
@@ -307,14 +317,8 @@ void RunControlKeyword(CScriptContext& running, const char* p) {
       }
       return ScanFalseIf(ctx);
     case kElif:
-    case kElse: {
-      CSymbol* r = ctx.m_pLine;
-      int32_t line = n;
-      SkipBlock(r, line, "if", false);
-      PositionOnLine(ctx, line);
-      SetIfLabel(line);
-      return;
-    }
+    case kElse:
+      return SkipRestOfBranch(ctx, n, "if", SetIfLabel);
     case kEndi:
       SetIfLabel(n);
       return;
@@ -333,14 +337,8 @@ void RunControlKeyword(CScriptContext& running, const char* p) {
       return ScanSwitch(ctx, sigil == '$', v->text, v->nValue);
     }
     case kCase:
-    case kDf: {
-      CSymbol* r = ctx.m_pLine;
-      int32_t line = n;
-      SkipBlock(r, line, "sw", false);
-      PositionOnLine(ctx, line);
-      SetSwLabel(line);
-      return;
-    }
+    case kDf:
+      return SkipRestOfBranch(ctx, n, "sw", SetSwLabel);
     case kEnds:
       SetSwLabel(n);
       return;
