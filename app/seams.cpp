@@ -13,33 +13,10 @@ void ScanSaveSlots() {}
 int InitSoundPlayer(HWND) { return 0; }
 void ReleaseSoundPlayer() {}
 void StopAvi() {}
-void InitMsgWindowTables() {}
-void ReleaseMsgWindowTables() {}
-void InitChoiceTables() { g_nCurMsgWindow = -1; }
-void ReleaseChoiceTables() {}
 
-void ResetMsgWindowsForTitle() {}
-void ResetCurrentMsgWindow() {}
-void HomeCurrentMsgWindowText() {}
-int CurrentMsgWindowHiddenByUser() { return 0; }
-int AnyMsgWindowHiddenByUser() { return 0; }
-void RestoreLineWaitIcon() {}
-void ClearCurrentMsgWindowPage() {}
-int32_t SelectMessageFont(const std::string&, int32_t size) { return size; }
-int32_t g_nCurMsgWindow = -1;
-
-void QueueWindowClear() {}
 void ResetSpritesForTitle() {}
 void ResetScriptButtonsForTitle() {}
 void HideGauges() {}
-void OnMsgClick(int32_t) {}
-
-std::string g_pszPageText;
-int32_t g_nBracketDepth = 0;
-std::string g_szVoiceName;
-std::string g_szSpeakerName;
-int32_t g_nLogLine = 0;
-int32_t g_nLogCount = 0;
 
 bool SoundChannelBusy(int) { return false; }
 void StopSoundChannel(int) {}
@@ -66,15 +43,6 @@ int RunStigmaMode(int mode) { return RefuseScreen(mode == 0 ? "stigma\t0" : mode
 int QuickSave() { return RefuseScreen("quicksave"); }
 int QuickLoad() { return RefuseScreen("quickload"); }
 
-void OnMsgWheel(uintptr_t) {}
-void UpdateMsgHover() {}
-void UpdateMessageText() {}
-
-
-void OnMsgButtonDown() {}
-void OnMsgCancel() {}
-void GlideCursorToFirstChoice() {}
-bool AnyMsgWindowShown() { return false; }
 int RunSaveScreen(int) { return 0; }
 int QuickSaveSlot() { return 0; }
 int LoadGameSlot(int) { return 0; }

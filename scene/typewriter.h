@@ -1,0 +1,32 @@
+// The typewriter: the text of one script line put into the current message window cell by cell
+// at the player's speed, with its escapes, speaker names, Japanese line breaking, line and page
+// waits; and the instant reprint of a page's text.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CUBitBlt;
+struct CMsgWindow;
+
+// Tick of the last typed cell.
+extern uint32_t g_dwLastCharTime;
+// 1 after a text ended with the no-wait escape: the next text line continues the page.
+extern int32_t g_bTextInline;
+// The page text holds at most this many bytes.
+constexpr size_t kMaxPageText = 65535;
+// extern std::string g_pszPageText, g_szSpeakerName; extern int32_t g_nBracketDepth;  (app/seams.h)
+
+// One step (does nothing unless the head of the scene action queue is the text action).
+// void UpdateMessageText();  (app/seams.h)
+
+// Redraws the current window and prints the text again without typing (null: the page text).
+void PrintWindowText(const char* text, int present);
+// Prints the text at the window's cursor with the typewriter's rules, instantly.
+void DrawWindowString(CMsgWindow* w, const char* text);
+// The speaker name: in the name box (box 1) or inline in 【】 (box 0).
+void DrawNameLabel(const std::string& name, CMsgWindow* w, CUBitBlt* collector, int home, int box);
+
+// Line breaking, shared with the backlog's layout measurement. Codes are lead * 256 + trail.
+bool IsHangingPunct(uint32_t code);
+bool IsConditionalHanger(uint32_t code);
+bool IsOpeningBracket(uint32_t code);
