@@ -83,6 +83,8 @@ constexpr int kLogBtnNewer = 1;
 constexpr int kLogBtnOldest = 2;
 constexpr int kLogBtnNewest = 3;
 constexpr int kLogBtnClose = 4;
+// A button the script gave an image (three stacked looks); the others are never drawn or hit.
+bool LogButtonHasImage(const CButtonSprite* b);
 // The button whose first look lies strictly around the point, -1 for none.
 int LogButtonAt(POINT cursor);
 // A backlog button in its look (its press state) on the display, over the page's backdrop.

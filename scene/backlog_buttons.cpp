@@ -14,10 +14,6 @@
 
 namespace {
 
-bool button_has_image(const CButtonSprite* b) {
-  return b && b->Shown() && b->m_sWidth > 0 && b->m_sHeight >= 3 && !b->m_Pixels.empty();
-}
-
 bool strictly_in_first_look(const CButtonSprite& b, POINT p) {
   const int32_t r = int32_t(b.m_sX) + b.m_sWidth, bottom = int32_t(b.m_sY) + b.m_sHeight / 3;
   return p.x > b.m_sX && p.x < r && p.y > b.m_sY && p.y < bottom;
@@ -43,13 +39,17 @@ void run_button(int index) {
 
 }  // namespace
 
+bool LogButtonHasImage(const CButtonSprite* b) {
+  return b && b->Shown() && b->m_sWidth > 0 && b->m_sHeight >= 3 && !b->m_Pixels.empty();
+}
+
 // Until the sound player lands, the replay shows in the log of the headless run.
 void PlayLogVoice(const std::string& name) { plat::trace("voice", plat::sjis_to_utf8(name)); }
 
 int LogButtonAt(POINT cursor) {
   for (size_t i = 0; i < g_ppLogButton.size(); ++i) {
     const CButtonSprite* b = g_ppLogButton[i].get();
-    if (button_has_image(b) && strictly_in_first_look(*b, cursor)) return static_cast<int>(i);
+    if (LogButtonHasImage(b) && strictly_in_first_look(*b, cursor)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -60,7 +60,7 @@ int HitLogButton(int press_only) {
   const int hit = LogButtonAt(cursor);
   for (size_t i = 0; i < g_ppLogButton.size(); ++i) {
     CButtonSprite* b = g_ppLogButton[i].get();
-    if (!button_has_image(b) || static_cast<int>(i) == hit) continue;
+    if (!LogButtonHasImage(b) || static_cast<int>(i) == hit) continue;
     b->m_nPress = 0;
     DrawLogButton(b);
   }
@@ -86,7 +86,7 @@ void ReplayLogVoice(POINT cursor) {
 void UpdateBacklogHover(POINT cursor) {
   if (g_nPendState != PND_LOG || !IsLogEntry(g_pLogCursor)) return;
   for (auto& b : g_ppLogButton) {
-    if (!button_has_image(b.get())) continue;
+    if (!LogButtonHasImage(b.get())) continue;
     const int32_t look = !strictly_in_first_look(*b, cursor) ? 0 : b->m_nPress == 2 ? 2 : 1;
     // The same look drawn again would give the same pixels: only changes reach the screen.
     if (look == b->m_nPress) continue;

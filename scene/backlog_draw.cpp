@@ -2,6 +2,7 @@
 // in their colours, the buttons; and the redraw when the voiced line under the cursor changes.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "app/display_mode.h"
@@ -32,10 +33,6 @@ int32_t clamp32(int64_t v) {
 // The rectangle of a button's first look, right and bottom exclusive; its looks are stacked in three.
 RECT button_cell(const CButtonSprite& b) {
   return RECT{b.m_sX, b.m_sY, b.m_sX + b.m_sWidth, b.m_sY + b.m_sHeight / 3};
-}
-
-bool button_has_image(const CButtonSprite* b) {
-  return b && b->Shown() && b->m_sWidth > 0 && b->m_sHeight >= 3 && !b->m_Pixels.empty();
 }
 
 // The part of the rectangle on the screen, or false.
@@ -69,7 +66,7 @@ void save_backdrops() {
     bd.rect = RECT{};
     const CButtonSprite* b = i < g_ppLogButton.size() ? g_ppLogButton[i].get() : nullptr;
     RECT r;
-    if (!button_has_image(b) || !on_screen(button_cell(*b), &r)) continue;
+    if (!LogButtonHasImage(b) || !on_screen(button_cell(*b), &r)) continue;
     bd.rect = r;
     save_rows(g_pDisplayBits, r, &bd.pixels);
   }
@@ -155,7 +152,7 @@ void draw_page(POINT cursor) {
   g_crOutline = outline;
 
   for (auto& b : g_ppLogButton) {
-    if (!button_has_image(b.get())) continue;
+    if (!LogButtonHasImage(b.get())) continue;
     if (b->m_nPress != 1) b->m_nPress = 0;
     DrawLogButton(b.get());
   }
@@ -193,7 +190,7 @@ int32_t LogHoverIndex(POINT cursor) {
 }
 
 void DrawLogButton(CButtonSprite* b) {
-  if (!button_has_image(b) || !g_pVsDisplay || !g_pVsCompose) return;
+  if (!LogButtonHasImage(b) || !g_pVsDisplay || !g_pVsCompose) return;
   RECT r;
   if (!on_screen(button_cell(*b), &r)) return;
   size_t slot = s_backdrops.size();

@@ -42,7 +42,7 @@ void enter_backlog() {
   g_nPendState = PND_LOG;
   HideMsgLayer(1);
   for (auto& b : g_ppLogButton)
-    if (b && b->Shown()) b->m_nPress = 0;
+    if (LogButtonHasImage(b.get())) b->m_nPress = 0;
   DrawBacklogPage();
   // Open and greyed before the pump runs, so that no command arrives between.
   if (g_App.m_pQorBase) g_App.m_pQorBase->m_bLogOpen = 1;
