@@ -192,3 +192,36 @@ TEST_F(BacklogTest, OddPagesDrawWithoutHarm) {
   OnMsgWheel(0xFFFF0000u);
   EXPECT_EQ(g_nPendState, PND_FPROMPT);
 }
+
+TEST_F(BacklogTest, EntriesAreSpacedByTheirScriptMode) {
+  // Texts of escapes only, which move no cursor: what moves it is the spacing between entries.
+  struct Item {
+    std::string text;
+    int32_t mode;
+  };
+  struct Case {
+    std::vector<Item> entries;
+    int32_t lines;
+  } cases[] = {
+      {{{"\\i", 0}, {"\\f", 0}}, 2},             // a blank line between entries
+      {{{"\\i", 1}, {"\\f", 0}}, 2},
+      {{{"\\i", 2}, {"\\f", 2}}, 0},             // page mode after the no-wait escape: on the same line
+      {{{"", 2}, {"\\f", 2}}, 1},                // an empty entry is one empty line
+      {{{"", 0}, {"", 0}, {"\\i", 0}}, 2},
+      {{{"[ab]\\i", 2}, {"\\f", 2}}, 1},         // the speaker's name takes a line of its own
+      {{{"[ab]\\i", 0}, {"\\f", 0}}, 3},
+      {{{"\\i\\f", 0}, {"\\i", 0}}, 0},          // the page ends at its mark
+      {{{"\\i", 0}}, 0},
+  };
+  const int32_t line = g_pLogWindow->LineAdvance();
+  for (const auto& c : cases) {
+    g_pLogList.Clear();
+    for (const auto& e : c.entries) Add(e.text, "", RECT{}, e.mode);
+    g_nPendState = PND_PROMPT;
+    BacklogHome();
+    ASSERT_EQ(g_pLogCursor, g_pLogList.Head());
+    EXPECT_EQ(g_pLogWindow->m_sCurY, 24 + c.lines * line) << c.entries[0].text << " " << c.entries[0].mode;
+    EXPECT_EQ(g_pLogWindow->m_sCurX, 30);
+    CloseBacklog();
+  }
+}
