@@ -55,6 +55,8 @@ int LogButtonAt(POINT cursor) {
 }
 
 int HitLogButton(int press_only) {
+  // The buttons exist on the screen only while the backlog is open.
+  if (g_nPendState != PND_LOG) return 0;
   POINT cursor{};
   GetCursorGamePos(cursor);
   const int hit = LogButtonAt(cursor);

@@ -18,6 +18,9 @@ TEST_F(BacklogTest, AButtonIsUnderTheCursorStrictlyInsideItsFirstLook) {
 
 TEST_F(BacklogTest, APressShowsThePressedLookAndRunsNothing) {
   AddPages({2, 1});
+  Cursor(1011, 655);  // button 0
+  EXPECT_EQ(HitLogButton(1), 0);  // closed: no buttons to press
+  EXPECT_EQ(g_ppLogButton[0]->m_nPress, 0);
   OnMsgWheel(0x10000);
   CSymbol* page = g_pLogCursor;
   g_ppLogButton[3]->m_nPress = 1;
