@@ -1,0 +1,104 @@
+// The choice line: items laid out in the current window, labels cut at their field, the wait,
+// the window shown, the glide target, and a choice line with no window.
+#include "input_fixture.h"
+
+namespace input_test {
+namespace {
+
+using ChoiceLine = InputTest;
+
+std::string Repeat(const char* utf8, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += utf8;
+  return s;
+}
+
+TEST_F(ChoiceLine, ItemsFollowTheTextCursorAndLongLabelsTakeMoreLines) {
+  struct Item {
+    int32_t y, height;
+  };
+  struct Case {
+    const char* what;
+    std::string line;  // UTF-8
+    std::vector<Item> items;
+  } cases[] = {
+      {"three short", "/はい/いいえ/わからない//", {{30, 32}, {62, 32}, {94, 32}}},
+      {"a label of a full line is one line taller", "/はい/" + Repeat("あ", 10) + "/わからない//", {{30, 32}, {62, 64}, {126, 32}}},
+      {"nine characters stay on one line", "/" + Repeat("あ", 9) + "/い//", {{30, 32}, {62, 32}}},
+      {"two full lines and more", "/" + Repeat("あ", 25) + "/い/う//", {{30, 96}, {126, 32}, {158, 32}}},
+  };
+  for (const Case& c : cases) {
+    CMsgWindow* w = AddWindow(kWndDefined);
+    w->m_sCurY = 30;
+    const int complete = LayoutChoiceList(w, SJ(c.line).c_str(), nullptr);
+    EXPECT_EQ(complete, 1) << c.what;
+    ASSERT_EQ(g_nChoiceCount, int32_t(c.items.size())) << c.what;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      const CSelectItem& it = g_apSelectItem[i];
+      EXPECT_EQ(it.x, 40) << c.what << i;
+      EXPECT_EQ(it.y, c.items[i].y) << c.what << i;
+      EXPECT_EQ(it.width, 260) << c.what << i;
+      EXPECT_EQ(it.height, c.items[i].height) << c.what << i;
+    }
+    g_ppMsgWindow.clear();
+    g_nCurMsgWindow = -1;
+  }
+}
+
+TEST_F(ChoiceLine, TheScriptLineShowsTheWindowWaitsAndGlidesToTheFirstChoice) {
+  game.Write("txt/START.TXT", SJ("::START\r\n\r\n/はい/いいえ/わからない//\r\n::END\r\n"));
+  plat::invalidate_path_cache();
+  CMsgWindow* w = AddWindow(kWndDefined);
+  q->m_pKeyManager->SetSmoothCursor(1);
+  MoveTo(5, 5);
+  StartScript("START");
+  for (int i = 0; i < 4 && g_nPendState == 0; ++i) StepInnermostContext();
+  EXPECT_EQ(g_nPendState, PND_SLCT);
+  EXPECT_EQ(w->m_cState, kWndShown);
+  EXPECT_EQ(g_nChoiceCount, 3);
+  EXPECT_EQ(g_nChoiceHover, -1);
+  EXPECT_EQ(g_apSelectItem[2].label, SJ("わからない"));
+  EXPECT_EQ(q->m_bRepeatStep, 0);
+  // The glide aims 4 pixels inside the first choice's lower-left corner.
+  CMouse& m = q->m_pKeyManager->m_Mouse;
+  EXPECT_TRUE(m.Moving());
+  EXPECT_EQ(m.m_nTargetX, 100 + 40 + 4);
+  EXPECT_EQ(m.m_nTargetY, 400 + 30 + 32 - 5);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ChoiceLine, SkipOnEndsAtAChoice) {
+  game.Write("txt/START.TXT", SJ("::START\r\n\r\n/はい/いいえ//\r\n::END\r\n"));
+  plat::invalidate_path_cache();
+  AddWindow();
+  g_nMsgMode = MSG_SKIP;
+  StartScript("START");
+  for (int i = 0; i < 4 && g_nPendState == 0; ++i) StepInnermostContext();
+  EXPECT_EQ(g_nPendState, PND_SLCT);
+  EXPECT_EQ(g_nMsgMode, MSG_NORMAL);
+}
+
+TEST_F(ChoiceLine, LabelsStopAtTheirFieldAndSixteenChoicesDoNotWait) {
+  CMsgWindow* w = AddWindow();
+  w->m_cCharsPerLine = 0;  // no wrapping: nothing divides by the line length
+  std::string list = "/" + Repeat("あ", 200) + "/";
+  for (int i = 0; i < 15; ++i) list += "い/";
+  list += "/";
+  EXPECT_EQ(LayoutChoiceList(w, SJ(list).c_str(), nullptr), 0);
+  EXPECT_EQ(g_nChoiceCount, 15);
+  EXPECT_EQ(g_apSelectItem[0].label.size(), 254u);
+  EXPECT_EQ(g_apSelectItem[0].height, 32);
+  EXPECT_EQ(g_apSelectItem[14].label, SJ("い"));
+}
+
+TEST_F(ChoiceLine, WithoutACurrentWindowTheLineOnlyShowsItsBox) {
+  game.Write("txt/START.TXT", SJ("::START\r\n\r\n/はい/いいえ//\r\n::END\r\n"));
+  plat::invalidate_path_cache();
+  StartScript("START");
+  for (int i = 0; i < 4; ++i) StepInnermostContext();
+  EXPECT_EQ(g_nPendState, 0u);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"デバッグ\t名前ラベルを表示するカレントウィンドウが設定されていません。"}));
+}
+
+}  // namespace
+}  // namespace input_test
