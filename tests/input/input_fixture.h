@@ -86,7 +86,7 @@ class InputTest : public ::testing::Test {
     g_nChoiceCount = 0;
     g_nChoiceHover = -1;
     g_pfnSceneStep = nullptr;
-    q->Teardown();
+    if (!m_bRan) q->Teardown();
     AppShutdown();
     g_nMsgMode = MSG_NORMAL;
     g_nPendState = 0;
@@ -194,6 +194,7 @@ class InputTest : public ::testing::Test {
   std::unique_ptr<plat::headless::Runner> runner;
   CQorBase* q = nullptr;
   size_t m_logStart = 0;
+  bool m_bRan = false;  // the main loop ran and tore the game down itself
 };
 
 }  // namespace input_test
