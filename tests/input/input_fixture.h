@@ -59,6 +59,11 @@ inline void MakeImage(CSprite& s, int w, int cell_h, const std::vector<Bgr>& col
 // Normal, hover and pressed looks.
 const std::vector<Bgr> kThreeLooks = {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}};
 
+inline Bgr Display(int x, int y) {
+  const uint8_t* p = g_pDisplayBits + (size_t(y) * 1280 + x) * 4;
+  return {p[0], p[1], p[2]};
+}
+
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,10 +185,6 @@ class InputTest : public ::testing::Test {
     return out;
   }
 
-  static Bgr Display(int x, int y) {
-    const uint8_t* p = g_pDisplayBits + (size_t(y) * 1280 + x) * 4;
-    return {p[0], p[1], p[2]};
-  }
   static void SetDisplay(int x, int y, Bgr c) {
     uint8_t* p = g_pDisplayBits + (size_t(y) * 1280 + x) * 4;
     p[0] = uint8_t(c[0]), p[1] = uint8_t(c[1]), p[2] = uint8_t(c[2]);
