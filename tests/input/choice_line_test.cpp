@@ -102,3 +102,24 @@ TEST_F(ChoiceLine, WithoutACurrentWindowTheLineOnlyShowsItsBox) {
 
 }  // namespace
 }  // namespace input_test
+
+namespace input_test {
+namespace {
+
+TEST_F(ChoiceLine, AnEndedTransitionGlidesOnlyWhileAChoiceWaits) {
+  CMsgWindow* w = AddWindow();
+  ThreeChoices(w);
+  q->m_pKeyManager->SetSmoothCursor(1);
+  CMouse& m = q->m_pKeyManager->m_Mouse;
+  for (uint32_t state : {PND_PROMPT, PND_SLCT}) {
+    m.Glide(POINT{0, 0}, POINT{0, 0});
+    MoveTo(5, 5);
+    g_nPendState = state;
+    GlideCursorIfChoosing();
+    EXPECT_EQ(m.m_nTargetX, state == PND_SLCT ? 144 : 0) << state;
+    EXPECT_EQ(m.m_nTargetY, state == PND_SLCT ? 457 : 0) << state;
+  }
+}
+
+}  // namespace
+}  // namespace input_test
