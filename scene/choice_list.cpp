@@ -148,7 +148,7 @@ void DrawFramePart(const CMsgWindow* w, const RECT& rect, int32_t alpha) {
     case 24: {
       CBuffer src;
       if (!frame_view(f, &src)) break;
-      if (alpha >= 255) CopyRect32(&src, &dst, l - fx, t - fy, r - l, b - t, l, t);
+      if (alpha >= 255) CopyRect32(&src, &dst, l, t, r - l, b - t, l - fx, t - fy);
       else FadeRect32(&dst, l, t, r - l, b - t, &src, l - fx, t - fy, alpha);
       break;
     }

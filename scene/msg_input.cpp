@@ -40,7 +40,11 @@ bool shown(const CMsgWindow* w) { return w && w->m_cState == kWndShown; }
 // Windows that come back over a pending choice bring its labels with them.
 void relabel_choices() {
   if (g_nPendState != PND_SLCT) return;
-  if (CMsgWindow* w = CurrentMsgWindow(); shown(w)) DrawChoiceList(w, kScrCompose, 1);
+  CMsgWindow* w = CurrentMsgWindow();
+  if (!shown(w)) return;
+  DrawChoiceList(w, kScrCompose, 1);
+  const RECT r = w->Rect();
+  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
 }
 
 void turn_page(CMsgWindow* w) {

@@ -166,3 +166,62 @@ TEST_F(RefreshHover, InFullScreenTheMenuBarFollowsTheTopBand) {
 
 }  // namespace
 }  // namespace input_test
+
+namespace input_test {
+namespace {
+
+// A frame of one colour (9, 8, 7) in each image kind a frame may have.
+void MakeFrame(CSprite& f, int kind, int w, int h) {
+  MakeImage(f, w, h, {{9, 8, 7}}, "frame");
+  if (kind == 8 || kind == -8) {
+    f.m_cKind = int8_t(kind);
+    f.m_Pixels.assign(size_t(w) * h, 1);
+    f.m_Palette.assign(1024, 0);
+    f.m_Palette[4] = 9, f.m_Palette[5] = 8, f.m_Palette[6] = 7;
+    if (kind == -8) f.m_Alpha.assign(size_t(w) * h, 255);
+  } else if (kind == 32) {
+    f.m_cKind = 32;
+  }
+}
+
+TEST_F(RefreshHover, EveryFrameKindGivesItsPartBack) {
+  for (int kind : {8, -8, 24, 32}) {
+    CMsgWindow* w = AddWindow();
+    MakeFrame(w->m_Frame, kind, 200, 250);
+    ThreeChoices(w);
+    std::memset(g_pDisplayBits, 0, size_t(1280) * 720 * 4);
+    SelectChoice(w, -1, 0, nullptr);
+    const Bgr got = Display(150, 440);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[size_t(k)], 9 - k, kind == 32 ? 1 : 0) << kind;
+    EXPECT_EQ(Display(350, 440), (Bgr{0x44, 0x55, 0x66})) << kind;
+    g_ppMsgWindow.clear();
+    g_nCurMsgWindow = -1;
+  }
+}
+
+TEST_F(RefreshHover, AHighlightedItemGetsItsPartOfTheFrameBack) {
+  CMsgWindow* w = AddWindow();
+  // A frame that covers the window's left 200 pixels only: the items reach past it.
+  MakeImage(w->m_Frame, 200, 250, {{9, 8, 7}}, "frame");
+  ThreeChoices(w);
+  std::memset(g_pDisplayBits, 0, size_t(1280) * 720 * 4);
+  RECT r;
+  SelectChoice(w, -1, 1, &r);
+  EXPECT_EQ(r.left, 140);
+  EXPECT_EQ(r.top, 462);
+  EXPECT_EQ(r.right, 400);
+  EXPECT_EQ(r.bottom, 494);
+  EXPECT_EQ(g_nChoiceHover, 1);
+  EXPECT_EQ(Display(150, 470), (Bgr{9, 8, 7}));        // under the frame
+  EXPECT_EQ(Display(350, 470), (Bgr{0x44, 0x55, 0x66}));  // beyond it: the composition screen
+  EXPECT_EQ(Display(150, 460), (Bgr{0, 0, 0}));          // the item above is left alone
+  // The old item is restored the same way when the highlight moves on.
+  std::memset(g_pDisplayBits, 0, size_t(1280) * 720 * 4);
+  SelectChoice(w, 1, 2, &r);
+  EXPECT_EQ(Display(150, 470), (Bgr{9, 8, 7}));
+  EXPECT_EQ(Display(150, 500), (Bgr{9, 8, 7}));
+  EXPECT_EQ(g_nChoiceHover, 2);
+}
+
+}  // namespace
+}  // namespace input_test
