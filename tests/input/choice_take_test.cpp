@@ -132,3 +132,42 @@ TEST_F(ChoiceTake, ClosingWhileAChoiceWaits) {
 
 }  // namespace
 }  // namespace input_test
+
+namespace input_test {
+namespace {
+
+TEST_F(ChoiceTake, SkippingStillTakesAChoiceAndTheMessageModeFollows) {
+  struct Case {
+    int32_t mode, mode_after;
+  } cases[] = {{MSG_SKIP, MSG_NORMAL}, {MSG_SKIPKEY, MSG_SKIPKEY}, {MSG_NOSKIP, MSG_NOSKIP}, {MSG_PAGE, MSG_NORMAL}};
+  for (const Case& c : cases) {
+    ClearSceneActions();
+    CMsgWindow* w = AddWindow();
+    ThreeChoices(w);
+    g_nMsgMode = c.mode;
+    MoveTo(ChoiceCentre(w, 1));
+    UpdateMsgHover();
+    OnMsgButtonDown();
+    OnMsgClick(1);
+    EXPECT_EQ(Reg()->nValue, 1) << c.mode;
+    EXPECT_EQ(g_nPendState, 0u) << c.mode;
+    EXPECT_EQ(g_nMsgMode, c.mode_after) << c.mode;
+    g_ppMsgWindow.clear();
+    g_nCurMsgWindow = -1;
+  }
+}
+
+TEST_F(ChoiceTake, TheChoiceLineBringsBackWindowsAnEffectTookDown) {
+  game.Write("txt/START.TXT", SJ("::START\r\n\r\n/はい/いいえ//\r\n::END\r\n"));
+  plat::invalidate_path_cache();
+  CMsgWindow* w = AddWindow(kWndDefined);
+  q->m_bWindowsHiddenByEf = 1;
+  StartScript("START");
+  for (int i = 0; i < 4 && g_nPendState == 0; ++i) StepInnermostContext();
+  EXPECT_EQ(g_nPendState, PND_SLCT);
+  EXPECT_EQ(w->m_cState, kWndShown);
+  EXPECT_EQ(q->m_bWindowsHiddenByEf, 0);
+}
+
+}  // namespace
+}  // namespace input_test
