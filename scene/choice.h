@@ -41,6 +41,10 @@ void GlideCursorIfChoosing();
 int LayoutChoiceList(CMsgWindow* w, const char* p, std::vector<std::string>* labels);
 // Choice i's rectangle on the screen (right and bottom exclusive); empty when i is no choice.
 RECT ChoiceRect(const CMsgWindow* w, int32_t i);
+// Screen positions summed from window, item and button fields, kept within 32 bits.
+inline int32_t SatSum(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
 // Whether the point lies in the rectangle, its right and bottom edges included.
 inline bool PointInInclusive(const RECT& r, int32_t x, int32_t y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;

@@ -47,8 +47,8 @@ void SetResultInt(int32_t value) {
 RECT ChoiceRect(const CMsgWindow* w, int32_t i) {
   if (!w || i < 0 || i >= kMaxChoices) return RECT{};
   const CSelectItem& it = g_apSelectItem[i];
-  const int32_t x = w->m_sX + it.x, y = w->m_sY + it.y;
-  return RECT{x, y, x + it.width, y + it.height};
+  const int32_t x = SatSum(int64_t(w->m_sX) + it.x), y = SatSum(int64_t(w->m_sY) + it.y);
+  return RECT{x, y, SatSum(int64_t(x) + it.width), SatSum(int64_t(y) + it.height)};
 }
 
 int LayoutChoiceList(CMsgWindow* w, const char* p, std::vector<std::string>* labels) {
@@ -57,10 +57,10 @@ int LayoutChoiceList(CMsgWindow* w, const char* p, std::vector<std::string>* lab
   for (int i = 0; i < kMaxChoices; ++i) {
     CSelectItem& it = g_apSelectItem[i];
     it = CSelectItem{};
-    it.width = w->CharAdvance() * w->m_cCharsPerLine;
+    it.width = SatSum(int64_t(w->CharAdvance()) * w->m_cCharsPerLine);
     it.height = line;
     it.x = w->m_sCurX;
-    it.y = w->m_sCurY + line * i;
+    it.y = SatSum(int64_t(w->m_sCurY) + int64_t(line) * i);
   }
   // A full line in bytes: every label is made of two-byte characters.
   const size_t full_line = w->m_cCharsPerLine > 0 ? size_t(w->m_cCharsPerLine) * 2 : 0;
@@ -78,8 +78,8 @@ int LayoutChoiceList(CMsgWindow* w, const char* p, std::vector<std::string>* lab
         it.label.append(p, n);
         if (full_line && it.label.size() / full_line > wraps) {
           ++wraps;
-          it.height += line;
-          for (int k = i + 1; k < kMaxChoices; ++k) g_apSelectItem[k].y += line;
+          it.height = SatSum(int64_t(it.height) + line);
+          for (int k = i + 1; k < kMaxChoices; ++k) g_apSelectItem[k].y = SatSum(int64_t(g_apSelectItem[k].y) + line);
         }
       }
       p += n;
@@ -133,10 +133,11 @@ RECT redraw_item(CMsgWindow* w, int32_t i, uint32_t colour) {
 void DrawFramePart(const CMsgWindow* w, const RECT& rect, int32_t alpha) {
   if (!w || !g_pVsDisplay) return;
   const CSprite& f = w->m_Frame;
-  const int32_t fx = w->m_sX + f.m_sX, fy = w->m_sY + f.m_sY;
-  // The part of the rectangle the frame covers, in frame coordinates.
-  const int32_t l = std::max(rect.left, fx), t = std::max(rect.top, fy);
-  const int32_t r = std::min<int32_t>(rect.right, fx + f.m_sWidth), b = std::min<int32_t>(rect.bottom, fy + f.m_sHeight);
+  const int32_t fx = SatSum(int64_t(w->m_sX) + f.m_sX), fy = SatSum(int64_t(w->m_sY) + f.m_sY);
+  // The part of the rectangle the frame covers, clipped to the screen.
+  const int32_t l = std::max({rect.left, fx, 0}), t = std::max({rect.top, fy, 0});
+  const int32_t r = std::min({rect.right, SatSum(int64_t(fx) + f.m_sWidth), kVsWidth});
+  const int32_t b = std::min({rect.bottom, SatSum(int64_t(fy) + f.m_sHeight), kVsHeight});
   if (r <= l || b <= t) return;
   CBuffer dst;
   VsView(g_pVsDisplay, &dst);

@@ -17,8 +17,8 @@
 #include "scene/wait_state.h"
 
 RECT SystemButtonRect(const CMsgWindow* w, const CButtonSprite& b) {
-  const int32_t x = w->m_sX + b.m_sX, y = w->m_sY + b.m_sY;
-  return RECT{x, y, x + b.m_sWidth, y + b.CellHeight()};
+  const int32_t x = SatSum(int64_t(w->m_sX) + b.m_sX), y = SatSum(int64_t(w->m_sY) + b.m_sY);
+  return RECT{x, y, SatSum(int64_t(x) + b.m_sWidth), SatSum(int64_t(y) + b.CellHeight())};
 }
 
 bool IsAutoModeButton(const CButtonSprite& b) { return strcasecmp(b.m_szCommand.c_str(), "automode") == 0; }

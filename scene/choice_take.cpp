@@ -41,7 +41,7 @@ void GlideCursorToFirstChoice() {
   const CMsgWindow* w = CurrentMsgWindow();
   if (!w) return;
   const CSelectItem& first = g_apSelectItem[0];
-  StartCursorGlide(POINT{w->m_sX + first.x + 4, w->m_sY + first.y + first.height - 5});
+  StartCursorGlide(POINT{SatSum(int64_t(w->m_sX) + first.x + 4), SatSum(int64_t(w->m_sY) + first.y + first.height - 5)});
 }
 
 void GlideCursorIfChoosing() {

@@ -28,13 +28,14 @@ struct ButtonLooks {
 ButtonLooks s_lastLooks;
 
 void restore_indicator(const CMsgWindow* w, const CSprite& ind) {
-  const int32_t x = w->m_sX + ind.m_sX, y = w->m_sY + ind.m_sY;
-  const RECT r{x, y, x + ind.m_sWidth, y + ind.CellHeight()};
+  const int32_t x = SatSum(int64_t(w->m_sX) + ind.m_sX), y = SatSum(int64_t(w->m_sY) + ind.m_sY);
+  const RECT r{x, y, SatSum(int64_t(x) + ind.m_sWidth), SatSum(int64_t(y) + ind.CellHeight())};
   if (r.right <= r.left || r.bottom <= r.top) return;
   RestoreScreenRect(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, g_pDisplayBits, g_pComposeBits);
-  const int32_t fx = w->m_sX + w->m_Frame.m_sX, fy = w->m_sY + w->m_Frame.m_sY;
+  const int64_t fx = int64_t(w->m_sX) + w->m_Frame.m_sX, fy = int64_t(w->m_sY) + w->m_Frame.m_sY;
   if (w->m_Frame.Shown())
-    RestoreWindowRect(RECT{r.left - fx, r.top - fy, r.right - fx, r.bottom - fy}, g_pDisplayBits, r);
+    RestoreWindowRect(RECT{SatSum(r.left - fx), SatSum(r.top - fy), SatSum(r.right - fx), SatSum(r.bottom - fy)},
+                      g_pDisplayBits, r);
 }
 
 void hover_system_buttons(CMsgWindow* w, int32_t x, int32_t y) {
@@ -61,9 +62,9 @@ void hover_system_buttons(CMsgWindow* w, int32_t x, int32_t y) {
     DrawWindowButton(b, r.left, r.top, under_look, b->m_cCellsM1, kScrCompose, kScrDisplay);
     UnionRect(&all, all, r);
     if (CSprite* ind = b->m_pIndicator.get(); ind && ind->Shown()) {
-      const int32_t ix = w->m_sX + ind->m_sX, iy = w->m_sY + ind->m_sY;
+      const int32_t ix = SatSum(int64_t(w->m_sX) + ind->m_sX), iy = SatSum(int64_t(w->m_sY) + ind->m_sY);
       DrawSprite(ind, ix, iy, g_pVsDisplay, 0, ind->m_cCellsM1, 255, 0, 1);
-      UnionRect(&all, all, RECT{ix, iy, ix + ind->m_sWidth, iy + ind->CellHeight()});
+      UnionRect(&all, all, RECT{ix, iy, SatSum(int64_t(ix) + ind->m_sWidth), SatSum(int64_t(iy) + ind->CellHeight())});
     }
   }
   const ButtonLooks now{w, w->m_Buttons.size(), under, under_look, auto_on ? 1 : 0};

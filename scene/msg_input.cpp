@@ -69,7 +69,7 @@ void move_choice_highlight(CMsgWindow* w, bool up) {
   if (target < 0 || target >= n || target == cur) return;
   RECT r{};
   SelectChoice(w, cur, target, &r);
-  SetCursorGameXY(r.left + 4, r.bottom - 4);
+  SetCursorGameXY(SatSum(int64_t(r.left) + 4), SatSum(int64_t(r.bottom) - 4));
 }
 
 void move_between_buttons(bool up) {

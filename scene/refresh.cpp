@@ -7,6 +7,7 @@
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"
+#include "scene/choice.h"
 #include "scene/msg_window.h"
 #include "scene/screen_copy.h"
 #include "scene/sprite_draw.h"
@@ -30,15 +31,16 @@ void animate_wait_icon(CMsgWindow* w, CSprite& icon, bool page_icon, CUBitBlt& c
     g_dwIconTime = now;
     e = 0;
   }
-  const int32_t x = w->m_sX + icon.m_sX, y = w->m_sY + icon.m_sY;
-  const RECT r{x, y, x + icon.m_sWidth, y + cell_h};
+  const int32_t x = SatSum(int64_t(w->m_sX) + icon.m_sX), y = SatSum(int64_t(w->m_sY) + icon.m_sY);
+  const RECT r{x, y, SatSum(int64_t(x) + icon.m_sWidth), SatSum(int64_t(y) + cell_h)};
   RestoreScreenRect(RECT{r.left, r.top, r.right - 1, r.bottom - 1}, g_pDisplayBits, g_pComposeBits);
   const CSprite& f = w->m_Frame;
   if (f.Shown()) {
-    const int32_t fx = w->m_sX + f.m_sX, fy = w->m_sY + f.m_sY;
+    const int64_t fx = int64_t(w->m_sX) + f.m_sX, fy = int64_t(w->m_sY) + f.m_sY;
     const bool reaches = fx + f.m_sWidth > r.right && fy + f.m_sHeight > r.bottom;
     if (page_icon || reaches)
-      RestoreWindowRect(RECT{r.left - fx, r.top - fy, r.right - fx, r.bottom - fy}, g_pDisplayBits, r);
+      RestoreWindowRect(RECT{SatSum(r.left - fx), SatSum(r.top - fy), SatSum(r.right - fx), SatSum(r.bottom - fy)},
+                        g_pDisplayBits, r);
   }
   DrawSprite(&icon, x, y, g_pVsDisplay, cells - 1 - int32_t(e), cells - 1, 255, 0, 1);
   collector.Add(x, y, x, y, icon.m_sWidth, page_icon ? icon.m_sHeight : cell_h);

@@ -123,3 +123,41 @@ TEST_F(ChoiceLine, AnEndedTransitionGlidesOnlyWhileAChoiceWaits) {
 
 }  // namespace
 }  // namespace input_test
+
+namespace input_test {
+namespace {
+
+TEST_F(ChoiceLine, OddWindowValuesNeitherOverflowNorReachOutside) {
+  struct Case {
+    int32_t x, y, cur_y, chars_per_line, char_spacing;
+  } cases[] = {
+      {INT32_MAX - 3, INT32_MAX - 3, INT32_MAX - 10, 10, 2},
+      {INT32_MIN + 1, -500, INT32_MIN + 1, INT32_MAX, 1000},
+      {100, 400, 30, -4, 2},
+  };
+  for (const Case& c : cases) {
+    CMsgWindow* w = AddWindow();
+    w->m_sX = c.x, w->m_sY = c.y, w->m_sCurY = c.cur_y;
+    w->m_cCharsPerLine = c.chars_per_line, w->m_cCharSpacing = c.char_spacing;
+    MakeImage(w->m_Frame, 20, 20, {{1, 2, 3}}, "frame");
+    MakeImage(w->m_LineIcon, 8, 8, {{1, 2, 3}, {4, 5, 6}}, "icon");
+    AddSystemButton(w, "automode", 10, 10);
+    LayoutChoiceList(w, SJ("/" + std::string(60, 'a') + "/はいはいはいはいはいはいはいはいはいはいはいはい/う//").c_str(), nullptr);
+    g_nPendState = PND_SLCT;
+    MoveTo(640, 360);
+    UpdateMsgHover();
+    SelectChoice(w, -1, 1, nullptr);
+    OnMsgKey(KEY_DOWN);
+    OnMsgClick(1);
+    g_nPendState = PND_PROMPT;
+    RefreshScreen();
+    UpdateMsgHover();
+    GlideCursorToFirstChoice();
+    g_ppMsgWindow.clear();
+    g_nCurMsgWindow = -1;
+  }
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace input_test
