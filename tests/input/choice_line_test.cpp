@@ -161,3 +161,43 @@ TEST_F(ChoiceLine, OddWindowValuesNeitherOverflowNorReachOutside) {
 
 }  // namespace
 }  // namespace input_test
+
+namespace input_test {
+namespace {
+
+// Random bytes after the opening slash: the layout stays within its fields whatever a script holds.
+TEST_F(ChoiceLine, RandomLinesKeepTheLimits) {
+  CMsgWindow* w = AddWindow();
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  const uint8_t alphabet[] = {'/', '/', '/', 0x82, 0xA0, 0x81, 0x40, 'a', 0xE0, 0xFF, 0x7F};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line = "/";
+    const int n = next() * 3;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t r = next();
+      line += char(r < 200 ? alphabet[r % sizeof alphabet] : r);
+    }
+    std::vector<std::string> labels;
+    const int complete = LayoutChoiceList(w, line.c_str(), &labels);
+    ASSERT_LE(g_nChoiceCount, kMaxChoices);
+    ASSERT_EQ(size_t(g_nChoiceCount), labels.size());
+    for (int i = 0; i < kMaxChoices; ++i) {
+      const CSelectItem& it = g_apSelectItem[i];
+      ASSERT_LE(it.label.size(), kMaxChoiceLabel);
+      ASSERT_EQ(it.height % 32, 0);
+      if (i > 0) {
+        ASSERT_EQ(it.y, g_apSelectItem[i - 1].y + g_apSelectItem[i - 1].height) << line;
+      }
+    }
+    if (complete) {
+      ASSERT_NE(line.find("//"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace input_test
