@@ -32,8 +32,17 @@ int RefuseScreen(const char* name) {
 }
 }  // namespace
 
-int OpenSaveMenu() { return RefuseScreen("save"); }
-int OpenLoadMenu() { return RefuseScreen("load"); }
+// After a save or load screen over a pending choice the cursor goes back to the first choice.
+int OpenSaveMenu() {
+  const int r = RefuseScreen("save");
+  if (r != -1 && g_nPendState == PND_SLCT) GlideCursorToFirstChoice();
+  return r;
+}
+int OpenLoadMenu() {
+  const int r = RefuseScreen("load");
+  if (g_nPendState == PND_SLCT) GlideCursorToFirstChoice();
+  return r == 1 ? 1 : 0;
+}
 int RunCGMode() { return RefuseScreen("cg"); }
 int RunHMode() { return RefuseScreen("scene"); }
 int RunBGMMode() { return RefuseScreen("music"); }

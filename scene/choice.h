@@ -16,6 +16,7 @@ struct CSelectItem {
   std::string label;  // at most 255 bytes
 };
 constexpr int kMaxChoices = 15;
+constexpr size_t kMaxChoiceLabel = 255;
 extern CSelectItem g_apSelectItem[kMaxChoices];
 extern int32_t g_nChoiceCount;
 extern int32_t g_nChoiceHover;
@@ -33,3 +34,34 @@ int OnSelectButtonClick(int press_only);
 int HitSystemButton(int act, int press_only);
 // void GlideCursorToFirstChoice();  (app/seams.h)
 void GlideCursorIfChoosing();
+
+// The choice line of a script: every item laid out at the window's text cursor, the labels
+// between the slashes taken (p at the first '/'); 1 when the list was closed and the choice wait
+// entered. Draws nothing.
+int LayoutChoiceList(CMsgWindow* w, const char* p, std::vector<std::string>* labels);
+// Choice i's rectangle on the screen (right and bottom exclusive); empty when i is no choice.
+RECT ChoiceRect(const CMsgWindow* w, int32_t i);
+// Screen positions summed from window, item and button fields, kept within 32 bits.
+inline int32_t SatSum(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+// Whether the point lies in the rectangle, its right and bottom edges included.
+inline bool PointInInclusive(const RECT& r, int32_t x, int32_t y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+// The part of the window's frame image that lies under the screen rectangle, drawn over the
+// display screen at the given alpha.
+void DrawFramePart(const CMsgWindow* w, const RECT& screen_rect, int32_t alpha);
+// The button layer of a button select: the scene, the system sprites and every script button
+// with its caption on the display screen, presented whole.
+void RedrawButtonLayer();
+// Script button i's hit rectangle (x .. x + width - 1, one look high), or false when it has none.
+bool ScriptButtonRect(size_t i, RECT* out);
+
+struct CButtonSprite;
+// A system button's rectangle on the screen (window position plus button position, one look
+// high; right and bottom exclusive).
+RECT SystemButtonRect(const CMsgWindow* w, const CButtonSprite& b);
+bool IsAutoModeButton(const CButtonSprite& b);
+// Hidden system buttons (state 3) are never hit nor drawn.
+constexpr int8_t kSysButtonHidden = 3;

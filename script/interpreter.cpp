@@ -8,6 +8,10 @@
 #include "app/core/scene_contract.h"
 #include "app/seams.h"
 #include "platform/cp932.h"
+#include "gfx/draw_rect.h"
+#include "scene/choice.h"
+#include "scene/msg_window.h"
+#include "scene/scene_runner.h"
 #include "script/command_table.h"
 #include "script/handover.h"
 #include "script/read_mark.h"
@@ -124,25 +128,33 @@ void IntegerAssignment(CScriptContext& ctx, const char* p) {
 
 void ChoiceList(const char* p) {
   SetRepeatStep(0);
-  std::vector<std::string> labels;
-  bool complete = false;
-  while (labels.size() < 15 && *p == '/') {
-    ++p;
-    std::string label;
-    while (*p && *p != '/') {
-      size_t w = IsSjisLeadByte(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
-      // The label field holds 255 bytes; the rest of a longer choice is passed over.
-      if (label.size() + w <= 255) label.append(p, w);
-      p += w;
-    }
-    labels.push_back(std::move(label));
-    if (p[0] == '/' && p[1] == '/') {
-      complete = true;
-      break;
-    }
+  CMsgWindow* w = CurrentMsgWindow();
+  if (!w) {
+    ScriptBox(SJ("名前ラベルを表示するカレントウィンドウが設定されていません。"), SJ("デバッグ"));
+    return;
   }
+  if (w->m_cState != kWndShown) {
+    w->m_cState = kWndShown;
+    bool whole = false;
+    if (CQorBase* q = g_App.m_pQorBase; q && q->m_bWindowsHiddenByEf == 1) {
+      HideMsgLayer(0);
+      q->m_bWindowsHiddenByEf = 0;
+      whole = true;
+    }
+    DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
+    const RECT r = whole ? RECT{0, 0, 1280, 720} : w->Rect();
+    PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  }
+  std::vector<std::string> labels;
+  const bool complete = LayoutChoiceList(w, p, &labels) == 1;
   if (complete) g_nPendState = kPendSelect;
   MarkRead();
+  g_nChoiceHover = -1;
+  DrawChoiceList(w, kScrCompose, 0);
+  const RECT r = w->Rect();
+  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  GlideCursorToFirstChoice();
+  if (g_nMsgMode == MSG_SKIP) ToggleSkipMode();
   HandOverChoiceList(labels, complete);
 }
 

@@ -1,4 +1,5 @@
 #include "tests/script/script_fixture.h"
+#include "scene/msg_window.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ TEST_F(BadScriptTest, Table) {
   for (const Case& c : cases) {
     SetUp();
     DeclareInt("x");
+    // A choice line needs a current window to lay its labels out in.
+    g_ppMsgWindow.clear();
+    g_ppMsgWindow.push_back(std::make_unique<CMsgWindow>());
+    g_ppMsgWindow[0]->m_cCharsPerLine = 20;
+    g_nCurMsgWindow = 0;
     WriteRaw("START", plat::utf8_to_sjis(c.script) + c.raw);
     EXPECT_TRUE(Run("START", 3000000)) << c.what;
     EXPECT_EQ(Boxes(), c.boxes) << c.what;
@@ -69,6 +75,8 @@ TEST_F(BadScriptTest, Table) {
       ASSERT_EQ(g_ScriptHandOver.textLines.size(), 1u);
       EXPECT_EQ(g_ScriptHandOver.textLines[0].size(), 65534u);
     }
+    g_ppMsgWindow.clear();
+    g_nCurMsgWindow = -1;
     TearDown();
   }
 }

@@ -1,11 +1,25 @@
 #include "tests/script/script_fixture.h"
 #include "script/read_mark.h"
+#include "scene/msg_window.h"
 
 namespace {
 
 using ControlTest = ScriptTest;
 
 std::string Main(const std::string& body) { return "::START\n\n%dbg=1\n" + body + "::END\n"; }
+
+// One current window for the choice lines, gone again when the test ends.
+struct OneWindow {
+  OneWindow() {
+    g_ppMsgWindow.push_back(std::make_unique<CMsgWindow>());
+    g_ppMsgWindow[0]->m_cCharsPerLine = 20;
+    g_nCurMsgWindow = 0;
+  }
+  ~OneWindow() {
+    g_ppMsgWindow.clear();
+    g_nCurMsgWindow = -1;
+  }
+};
 
 TEST_F(ControlTest, IfElifElseNesting) {
   DeclareInt("i", 2);
@@ -121,6 +135,7 @@ TEST_F(ControlTest, FreshStartSkipsTheLineAfterTheLabel) {
 }
 
 TEST_F(ControlTest, RepeatRule) {
+  OneWindow window;
   Write("START", "::START\n\n%dbg=0\nあ\nwait(10)\nnop\n/はい/いいえ//\n::END\n");
   StartScript("START");
   std::vector<int32_t> repeat;
@@ -140,6 +155,7 @@ TEST_F(ControlTest, RepeatRule) {
 }
 
 TEST_F(ControlTest, SixteenChoicesShowFifteenWithoutTheWait) {
+  OneWindow window;
   std::string list = "/";
   for (int i = 0; i < 16; ++i) list += "あ/";
   list += "/";
