@@ -78,16 +78,28 @@ class SdlPresent : public ::testing::Test {
     }
     std::filesystem::remove_all(dir);
   }
-  Shot Show() {
+  void PumpFor(int steps) {
     plat::Msg m;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < steps; ++i) {
       while (plat::peek_message(m)) {
         if (m.message != WM_PAINT) plat::dispatch_message(m);
       }
       SDL_Delay(10);
     }
+  }
+  // A loaded X server may map and paint late: read until two reads in a row agree.
+  Shot Show() {
+    PumpFor(20);
     Shot s;
     EXPECT_TRUE(backend->ReadWindowPixels(g_hWnd, s.px, s.w, s.h));
+    for (int tries = 0; tries < 30; ++tries) {
+      PumpFor(10);
+      Shot again;
+      if (!backend->ReadWindowPixels(g_hWnd, again.px, again.w, again.h)) break;
+      const bool stable = again.w == s.w && again.h == s.h && again.px == s.px;
+      s = std::move(again);
+      if (stable) break;
+    }
     return s;
   }
   const uint8_t* Card(int x, int y) const { return &card[(size_t(y) * 1280 + x) * 4]; }
@@ -96,9 +108,14 @@ class SdlPresent : public ::testing::Test {
     POINT screen = client;
     plat::client_to_screen(g_hWnd, screen);
     SDL_WarpMouseGlobal(screen.x, screen.y);
-    SDL_PumpEvents();
-    SDL_Delay(20);
-    SDL_PumpEvents();
+    for (int tries = 0; tries < 100; ++tries) {
+      SDL_PumpEvents();
+      SDL_Delay(20);
+      SDL_PumpEvents();
+      int gx = 0, gy = 0;
+      SDL_GetGlobalMouseState(&gx, &gy);
+      if (gx == screen.x && gy == screen.y) break;
+    }
     POINT game;
     QueryCursorGamePos(game);
     return game;
