@@ -316,6 +316,14 @@ void UpdateMessageText() {
     PresentWindow(whole ? RECT{0, 0, 1280, 720} : w->Rect());
   }
 
+  if (g_pszLineBuf.empty() || g_pszLineBuf[0] == 0) {
+    // Nothing to show: no wait and nothing for the page.
+    if (g_nMsgMode == MSG_PAGE) g_nMsgMode = MSG_NORMAL;
+    ResumeWait();
+    EndTextAction();
+    return;
+  }
+
   // Mode 0 forbids skipping, not the player's speed: it types as mode 1 does.
   bool rush = false;
   if (g_nMsgMode == MSG_NORMAL || g_nMsgMode == MSG_NOSKIP) {
