@@ -261,6 +261,7 @@ TEST_F(TypewriterTest, BracketsCloseTheSpeakerName) {
   EXPECT_EQ(g_nBracketDepth, 1);
   EXPECT_EQ(g_szSpeakerName, SJ("太郎"));
   g_nPendState = 0;
+  g_nMsgMode = MSG_PAGE;
   StartText("」");
   Frame();
   EXPECT_EQ(g_nBracketDepth, 0);
