@@ -51,8 +51,6 @@ size_t BufOffset(const char* p) {
   return static_cast<size_t>(at - base);
 }
 
-void PresentWindow(const RECT& r) { PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr); }
-
 void UpdateBracketDepth(uint32_t code) {
   switch (code) {
     case 0x8175:  // 「
@@ -158,7 +156,7 @@ class Typist {
       g_dwIconTime = 0;
       g_nPendState = PND_PROMPT;
       if (g_nMsgMode == MSG_PAGE) g_nMsgMode = MSG_NORMAL;
-      m_col.Add(m_w.Rect());
+      AddWindowArea(m_col, m_w);
     } else {
       ResumeWait();
     }
@@ -190,7 +188,7 @@ class Typist {
       PlaceIconAtCursor(m_w, m_w.m_LineIcon);
       g_dwIconTime = 0;
       g_nPendState = PND_PROMPT;
-      m_col.Add(m_w.Rect());
+      AddWindowArea(m_col, m_w);
     }
     AppendTyped(text, after);
     root.m_pszText = root.m_pszCursor = g_pszLineBuf.c_str() + after;
@@ -240,7 +238,7 @@ class Typist {
     m_w.m_sCurX = m_w.m_sHomeX;
     m_w.m_cColumn = 0;
     m_w.m_cLine = 0;
-    m_w.m_sCurY += m_w.LineAdvance();
+    LineDown(m_w);
   }
 
   void Cell(size_t pos, size_t len) {
@@ -249,7 +247,7 @@ class Typist {
     const char cell[3] = {b[pos], n == 2 ? b[pos + 1] : '\0', '\0'};
     DrawOutlinedCharInWindow(cell);
     UpdateBracketDepth(CellCode(b + pos, n));
-    m_col.Add(TypedCellRect(m_w));
+    AddCellArea(m_col, m_w);
     pos += n;
     g_RootContext.m_pszCursor = b + pos;
     AdvanceCell(m_w);
@@ -313,7 +311,8 @@ void UpdateMessageText() {
       whole = true;
     }
     DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-    PresentWindow(whole ? RECT{0, 0, 1280, 720} : w->Rect());
+    if (whole) PresentArea(0, 0, 1280, 720);
+    else PresentWindowArea(*w);
   }
 
   if (g_pszLineBuf.empty() || g_pszLineBuf[0] == 0) {
@@ -344,8 +343,8 @@ void UpdateMessageText() {
     fw = w->m_sWidth;
     fh = w->m_sHeight;
   }
-  col.Add(RECT{w->m_sX, w->m_sY, w->m_sX + fw, w->m_sY + fh});
+  AddArea(col, w->m_sX, w->m_sY, fw, fh);
   if (w->HasFrame() && g_nScriptMode != 2)
-    col.Add(RECT{w->m_sX + kNameBoxX, w->m_sY + kNameBoxY, w->m_sX + kNameBoxX + kNameBoxW, w->m_sY + kNameBoxY + kNameBoxH});
+    AddArea(col, WrapAdd(w->m_sX, kNameBoxX), WrapAdd(w->m_sY, kNameBoxY), kNameBoxW, kNameBoxH);
   Typist(*w, col, rush).Run();
 }

@@ -20,8 +20,6 @@ using namespace typewriter;
 bool IsLead(char c) { return plat::is_sjis_lead(static_cast<unsigned char>(c)); }
 bool IsEscape(char c) { return c == '\\' || c == '@'; }
 
-void PresentWindow(const RECT& r) { PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr); }
-
 // Prints cells at the window's cursor; with labels, a speaker label is shown as the typewriter
 // shows it.
 void PrintCells(CMsgWindow& w, const char* text, bool labels) {
@@ -60,13 +58,13 @@ void PrintCells(CMsgWindow& w, const char* text, bool labels) {
       w.m_sCurX = w.m_sHomeX;
       w.m_cColumn = 0;
       w.m_cLine = 0;
-      w.m_sCurY += w.LineAdvance();
+      LineDown(w);
       pos = static_cast<size_t>(end - text);
       continue;
     }
     const size_t n = CellBytes(len - pos);
     const char cell[3] = {text[pos], n == 2 ? text[pos + 1] : '\0', '\0'};
-    DrawOutlinedChar(cell, w.m_sX + w.m_sCurX, w.m_sY + w.m_sCurY);
+    DrawOutlinedChar(cell, WrapAdd(w.m_sX, w.m_sCurX), WrapAdd(w.m_sY, w.m_sCurY));
     pos += n;
     AdvanceCell(w);
     if (WrapAfterCell(text + pos, len - pos, w.m_cColumn, w.m_cCharsPerLine)) WrapLine(w);
@@ -94,14 +92,14 @@ void PrintWindowText(const char* text, int present) {
     w->m_sCurX = w->m_sHomeX;
     w->m_cColumn = 0;
     w->m_cLine = 0;
-    w->m_sCurY += w->LineAdvance();
+    typewriter::LineDown(*w);
     p = end;
   }
   PrintCells(*w, p, true);
   if (w->m_cColumn >= w->m_cCharsPerLine) WrapLine(*w);
   if (g_nPendState == PND_SLCT || (g_nPendState == PND_LOG && g_nLogSavedPend == PND_SLCT))
     DrawChoiceList(w, kScrCompose, 0);
-  if (present == 1) PresentWindow(w->Rect());
+  if (present == 1) PresentWindowArea(*w);
 }
 
 void DrawNameLabel(const std::string& name, CMsgWindow* w, CUBitBlt* collector, int home, int box) {
@@ -118,25 +116,26 @@ void DrawNameLabel(const std::string& name, CMsgWindow* w, CUBitBlt* collector, 
   if (box) {
     int32_t bw = 0, bh = 0;
     NameBoxSize(&bw, &bh);
-    int32_t x = w->m_sX + w->CharAdvance() + kNameBoxX;
-    const int32_t y = w->m_sY + 64 + NameWindowHeight() / 2 - (OutlineWidth(g_crOutline) + g_nFontSize) / 2;
+    int32_t x = WrapAdd(WrapAdd(w->m_sX, w->CharAdvance()), kNameBoxX);
+    const int32_t y = WrapSub(WrapAdd(w->m_sY, 64 + NameWindowHeight() / 2), (OutlineWidth(g_crOutline) + g_nFontSize) / 2);
     for (size_t i = 0; i < shown.size();) {
       const size_t n = CellBytes(shown.size() - i);
       const char cell[3] = {shown[i], n == 2 ? shown[i + 1] : '\0', '\0'};
       DrawOutlinedChar(cell, x, y);
-      x += w->CharAdvance();
+      x = WrapAdd(x, w->CharAdvance());
       i += n;
     }
-    w->m_sCurY -= w->LineAdvance();
+    w->m_sCurY = typewriter::WrapSub(w->m_sCurY, w->LineAdvance());
     w->m_cLine -= 1;
     if (collector)
-      collector->Add(RECT{w->m_sX + kNameBoxX, w->m_sY + kNameBoxY, w->m_sX + kNameBoxX + bw, w->m_sY + kNameBoxY + bh});
+      AddArea(*collector, WrapAdd(w->m_sX, kNameBoxX), WrapAdd(w->m_sY, kNameBoxY), bw, bh);
   } else {
     const std::string label = SJ("【") + shown + SJ("】");
     PrintCells(*w, label.c_str(), false);
     if (collector) {
-      const int32_t x = w->m_sX + w->m_sHomeX, y = w->m_sY + (home ? w->m_sHomeY : w->m_sCurY);
-      collector->Add(RECT{x, y, x + w->CharAdvance() * w->m_cCharsPerLine, y + w->LineAdvance()});
+      const int32_t x = WrapAdd(w->m_sX, w->m_sHomeX), y = WrapAdd(w->m_sY, home ? w->m_sHomeY : w->m_sCurY);
+      const int64_t line_w = int64_t(w->CharAdvance()) * w->m_cCharsPerLine;
+      AddArea(*collector, x, y, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(line_w))), w->LineAdvance());
     }
   }
 }

@@ -31,8 +31,6 @@ bool IsLead(char c) { return plat::is_sjis_lead(static_cast<unsigned char>(c)); 
 bool IsEscape(char c) { return c == '\\' || c == '@'; }
 bool IsNameByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-void PresentWindow(const RECT& r) { PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr); }
-
 // The variable name of a reference: ASCII letters, digits and '_' (a two-byte character after it
 // is text again).
 std::string ReadVarName(const std::string& s, size_t& i) {
@@ -58,7 +56,8 @@ void ShowWindowForLabel(CMsgWindow* w) {
     whole = true;
   }
   DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-  PresentWindow(whole ? RECT{0, 0, 1280, 720} : w->Rect());
+  if (whole) typewriter::PresentArea(0, 0, 1280, 720);
+  else typewriter::PresentWindowArea(*w);
 }
 
 struct Prepared {
@@ -114,7 +113,7 @@ Prepared CopyTextLine(const std::string& line, bool step) {
           w->m_cLine = 1;
           w->m_cColumn = 0;
           w->m_sCurX = w->m_sHomeX;
-          w->m_sCurY += w->LineAdvance();
+          typewriter::LineDown(*w);
         }
       }
       i = stop;
@@ -175,17 +174,18 @@ bool NextLineEmpty() {
 // The page goes on after a text that ended without a wait: the window as it was, with the page
 // text printed again.
 void RestoreInlinePage(CMsgWindow* w) {
-  const RECT r{w->m_sX, w->m_sY, w->m_sX + w->m_sWidth - 1, w->m_sY + w->m_sHeight - 1};
+  using typewriter::WrapAdd;
+  const RECT r{w->m_sX, w->m_sY, WrapAdd(w->m_sX, w->m_sWidth - 1), WrapAdd(w->m_sY, w->m_sHeight - 1)};
   CopyScreenRect(&r, g_pComposeBits, g_pDisplayBits, r);
   if (w->HasFrame() && g_pVsDisplay)
-    DrawSprite(&w->m_Frame, w->m_sX + w->m_Frame.m_sX, w->m_sY + w->m_Frame.m_sY, g_pVsDisplay, 0, w->m_Frame.m_cCellsM1,
+    DrawSprite(&w->m_Frame, WrapAdd(w->m_sX, w->m_Frame.m_sX), WrapAdd(w->m_sY, w->m_Frame.m_sY), g_pVsDisplay, 0, w->m_Frame.m_cCellsM1,
                255, 0, 0);
   w->Home();
   const char* page = g_pszPageText.c_str();
   if (!g_szSpeakerName.empty()) {
     DrawNameLabel(g_szSpeakerName, w, nullptr, 1, w->HasFrame() ? 1 : 0);
     w->m_sCurX = w->m_sHomeX;
-    w->m_sCurY += w->LineAdvance();
+    typewriter::LineDown(*w);
     w->m_cColumn = 0;
     w->m_cLine = 0;
     // The name is shown already; the page's own label is not printed twice.
@@ -193,8 +193,8 @@ void RestoreInlinePage(CMsgWindow* w) {
   }
   DrawWindowString(w, page);
   for (const auto& b : w->m_Buttons)
-    if (b) DrawWindowButton(b.get(), w->m_sX + b->m_sX, w->m_sY + b->m_sY, 0, b->m_cCellsM1, kScrCompose, kScrDisplay);
-  PresentWindow(w->Rect());
+    if (b) DrawWindowButton(b.get(), WrapAdd(w->m_sX, b->m_sX), WrapAdd(w->m_sY, b->m_sY), 0, b->m_cCellsM1, kScrCompose, kScrDisplay);
+  typewriter::PresentWindowArea(*w);
   w->m_cState = kWndShown;
   g_bTextInline = 0;
 }

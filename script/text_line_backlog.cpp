@@ -1,6 +1,7 @@
 // Backlog entries of text lines: the lines a text needs on a backlog page, and where the entry
 // goes (this page or a new one), with the page-end mark moved between entries.
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "app/seams.h"
@@ -22,6 +23,10 @@ constexpr size_t kMaxLogVoice = 32;
 bool IsLead(char c) { return plat::is_sjis_lead(static_cast<unsigned char>(c)); }
 bool IsEscape(char c) { return c == '\\' || c == '@'; }
 
+// Page arithmetic on script values, kept in 64 bits and brought back to the record's words.
+int32_t Word(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Saturate(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
+
 const CMsgWindow& LogWindow() {
   static const CMsgWindow none;
   return g_pLogWindow ? *g_pLogWindow : none;
@@ -38,7 +43,7 @@ int32_t LayoutTextLine(const std::string& text, int32_t* visible) {
   auto next_line = [&] {
     column = 0;
     line += 1;
-    if (line > lpp - 1) line = 0;
+    if (int64_t(line) > int64_t(lpp) - 1) line = 0;
     broke = true;
   };
   const char* b = text.c_str();
@@ -98,31 +103,31 @@ void AppendBacklog(const std::string& text) {
   int32_t visible = 0;
   const int32_t n = LayoutTextLine(text, &visible);
   const bool page_mode = g_nScriptMode == 2;
-  const int32_t lines = page_mode ? n + visible : n + 2;
-  g_nLogLine += lines;
+  const int64_t lines = page_mode ? int64_t(n) + visible : int64_t(n) + 2;
+  g_nLogLine = Saturate(int64_t(g_nLogLine) + lines);
 
   CSymbol* prev = SymTail(g_pLogList);
-  if (prev && prev->log && prev->log->nScriptMode != g_nScriptMode) g_nLogLine = w.m_cLinesPerPage + 2;
+  if (prev && prev->log && prev->log->nScriptMode != g_nScriptMode) g_nLogLine = Saturate(int64_t(w.m_cLinesPerPage) + 2);
 
   CLogEntry hdr;
   hdr.nScriptMode = g_nScriptMode;
   hdr.szVoice = g_szVoiceName;
   g_szVoiceName.clear();
   hdr.left = w.m_sHomeX;
-  hdr.right = hdr.left + w.CharAdvance() * w.m_cCharsPerLine;
-  const int32_t a = w.LineAdvance(), y = w.m_sHomeY;
-  if (w.m_cLinesPerPage < g_nLogLine - 1) {
-    hdr.top = y;
-    hdr.bottom = page_mode ? y + a * lines : y + a * (lines - 1);
-    g_nLogLine = lines;
+  hdr.right = Word(int64_t(hdr.left) + int64_t(w.CharAdvance()) * w.m_cCharsPerLine);
+  const int64_t a = w.LineAdvance(), y = w.m_sHomeY;
+  if (w.m_cLinesPerPage < int64_t(g_nLogLine) - 1) {
+    hdr.top = Word(y);
+    hdr.bottom = Word(page_mode ? y + a * lines : y + a * (lines - 1));
+    g_nLogLine = Saturate(lines);
     if (prev && !TextEndsWithPageEnd(prev->text)) prev->text += "\\f";
   } else if (page_mode) {
-    hdr.bottom = y + a * g_nLogLine;
-    hdr.top = hdr.bottom - a * lines;
+    hdr.bottom = Word(y + a * g_nLogLine);
+    hdr.top = Word(y + a * g_nLogLine - a * lines);
     if (TextEndsWithPageEnd(text)) g_nLogLine = 0;
   } else {
-    hdr.top = y + a * (g_nLogLine - lines);
-    hdr.bottom = y + a * (g_nLogLine - 1);
+    hdr.top = Word(y + a * (g_nLogLine - lines));
+    hdr.bottom = Word(y + a * (int64_t(g_nLogLine) - 1));
     if (prev && TextEndsWithPageEnd(prev->text)) prev->text.resize(prev->text.size() - 2);
   }
 

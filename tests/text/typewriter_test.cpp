@@ -370,3 +370,36 @@ TEST_F(TypewriterTest, ThePageTextNeverPassesItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Window values a script can set reach the cursor and the backlog page unchecked.
+TEST_F(TypewriterTest, ExtremeWindowValuesNeverOverflow) {
+  struct Case {
+    int32_t cpl, lpp, spacing;
+  } cases[] = {{INT32_MAX, INT32_MAX, 2000000000}, {INT32_MIN, INT32_MIN, -2000000000}, {0, 0, 0}, {1, 1, 2000000000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cpl);
+    CMsgWindow* w = MakeWindow(c.cpl, c.lpp);
+    w->m_cCharSpacing = w->m_cLineSpacing = c.spacing;
+    g_nMsgMode = MSG_PAGE;
+    StartText("[名]あいうえおかきくけこ\\nさしすせそ\\p");
+    g_szSpeakerName = SJ("名");
+    Frame();
+    EXPECT_FALSE(Typing());
+    PrintWindowText(nullptr, 1);
+    DrawNameLabel(SJ("名前"), w, nullptr, 1, 1);
+    g_pLogWindow = std::make_unique<CMsgWindow>();
+    g_pLogWindow->m_cCharsPerLine = c.cpl;
+    g_pLogWindow->m_cLinesPerPage = c.lpp;
+    g_pLogWindow->m_cCharSpacing = g_pLogWindow->m_cLineSpacing = c.spacing;
+    for (int i = 0; i < 4; ++i) AppendBacklog(SJ("あいう\\nえお"));
+    g_nScriptMode = 2;
+    AppendBacklog(SJ("か"));
+    g_nScriptMode = 0;
+    g_ppMsgWindow.clear();
+    g_nPendState = 0;
+  }
+}
+
+}  // namespace
