@@ -80,4 +80,8 @@ inline void AddCellArea(CDrawRect& c, const CMsgWindow& w) {
   AddArea(c, WrapAdd(w.m_sX, w.m_sCurX), WrapAdd(w.m_sY, w.m_sCurY), w.CharAdvance(), w.LineAdvance());
 }
 
+// Prints cells at the window's cursor with the typewriter's rules, instantly; with labels, a
+// speaker label is shown as the typewriter shows it.
+void PrintCells(CMsgWindow& w, const char* text, bool labels);
+
 }  // namespace typewriter
