@@ -30,3 +30,21 @@ void DrawNameLabel(const std::string& name, CMsgWindow* w, CUBitBlt* collector, 
 bool IsHangingPunct(uint32_t code);
 bool IsConditionalHanger(uint32_t code);
 bool IsOpeningBracket(uint32_t code);
+// The code of the cell at p: lead * 256 + trail, or the byte * 256 for a lone byte; 0 at the end.
+uint32_t CellCode(const char* p, size_t avail);
+// Whether the line wraps after a cell that left the cursor at `column`; next points at the next
+// cell with `avail` bytes before the text's end.
+bool WrapAfterCell(const char* next, size_t avail, int32_t column, int32_t chars_per_line);
+// Bytes of the cell at p: 2, or 1 when only one byte is left.
+inline size_t CellBytes(size_t avail) { return avail >= 2 ? 2 : avail; }
+
+// Appends to the page text, never past kMaxPageText, cut on a character boundary.
+void AppendPageText(const char* text, size_t n);
+// The page text followed by the part of the current text typed so far (what a redraw shows).
+std::string PageTextWithTyped();
+// Voice names the typewriter reads after the voice escape.
+constexpr size_t kMaxVoiceEscape = 16;
+// Voice file names the sound channel holds (its 32-byte name field with the NUL).
+constexpr size_t kMaxVoiceFile = 31;
+// The speaker name's field holds 63 bytes and its NUL.
+constexpr size_t kMaxSpeakerName = 63;

@@ -16,6 +16,7 @@
 #include "script/handover.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
+#include "script/text_line.h"
 #include "script/text_ops.h"
 #include "script/tokens.h"
 
@@ -275,10 +276,12 @@ void ScriptStep(CScriptContext& start) {
   if (c == '\\' || c == '[' || c == '@' || IsSjisLeadByte(c)) {
     SetRepeatStep(0);
     HandOverTextLine(line->text);
+    PrepareTextLine(line->text);
   } else if (c == 0) {
     g_pszLineBuf.clear();
     ctx.m_pszCursor = ctx.m_pszText = g_pszLineBuf.c_str();
     HandOverEmptyLine();
+    PrepareEmptyLine();
   } else if (c == '$') {
     TextAssignment(ctx, p + 1);
   } else if (c == '%') {

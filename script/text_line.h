@@ -15,3 +15,14 @@ void PreprocessMessageText(const std::string& text);
 void AppendBacklog(const std::string& text);
 // Lines the text needs in a copy of the backlog window; *visible = 1 when it shows anything.
 int32_t LayoutTextLine(const std::string& text, int32_t* visible);
+
+// The speaker label at p ('[' first): its name with text-variable references put in, cut to the
+// name's 63 bytes; *end is set past the closing ']' (or at the text's end).
+std::string ReadSpeakerLabel(const char* p, const char** end);
+// The text of a text variable, the running context's first, then the main script's; null when
+// there is none of that name.
+const std::string* FindTextVariable(const std::string& name);
+// The longest prefix of text within max bytes that ends on a character boundary.
+size_t SjisPrefix(const char* text, size_t n, size_t max);
+// True when the text's last character is the page-end escape (backslash and f).
+bool TextEndsWithPageEnd(const std::string& text);

@@ -15,10 +15,12 @@ TEST_F(SceneTest, DemoScriptShowsItsScene) {
   ASSERT_EQ(grp.Open((out / "GRP.VKP").string().c_str(), 0), 1);
   g_pArcGrp = &grp;
   StartScript("START");
-  // Waits end at once here: only the pictures are looked at.
+  // Waits end at once here: only the pictures are looked at, up to the pause that ends them
+  // (the story after it needs the message windows).
   for (int i = 0; i < 100 && !(g_RootContext.m_bEnded && !g_RootContext.m_pNext); ++i) {
     ASSERT_TRUE(Steps());
     DrawSprites();
+    if (g_nPendState == PND_CLICK) break;
     g_nPendState = 0;
   }
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
