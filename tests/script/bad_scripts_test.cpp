@@ -57,11 +57,15 @@ TEST_F(BadScriptTest, Table) {
   for (const Case& c : cases) {
     SetUp();
     DeclareInt("x");
-    // A choice line needs a current window to lay its labels out in.
+    // A choice line needs a current window to lay its labels out in; a text line without one
+    // shows its box and goes on.
     g_ppMsgWindow.clear();
-    g_ppMsgWindow.push_back(std::make_unique<CMsgWindow>());
-    g_ppMsgWindow[0]->m_cCharsPerLine = 20;
-    g_nCurMsgWindow = 0;
+    g_nCurMsgWindow = -1;
+    if (std::string(c.what).rfind("choice", 0) == 0) {
+      g_ppMsgWindow.push_back(std::make_unique<CMsgWindow>());
+      g_ppMsgWindow[0]->m_cCharsPerLine = 20;
+      g_nCurMsgWindow = 0;
+    }
     WriteRaw("START", plat::utf8_to_sjis(c.script) + c.raw);
     EXPECT_TRUE(Run("START", 3000000)) << c.what;
     EXPECT_EQ(Boxes(), c.boxes) << c.what;
