@@ -183,7 +183,7 @@ CMsgWindow* current_or_box() {
   return w;
 }
 
-// A fade's duration: 0 or none means 100 ms, and so does a negative one, which would otherwise
+// wndon's duration: 0 or none means 100 ms, and so does a negative one, which would otherwise
 // never end.
 uint32_t fade_ms(int32_t ms) { return ms <= 0 ? 100u : static_cast<uint32_t>(ms); }
 
@@ -322,7 +322,8 @@ void CmdWndOff() {
   if (!w || w->m_cState != kWndShown) return;
   if (!g_pVsScene || !g_pVsCompose || !g_pVsPrevious || !g_pVsDisplay) return;
   w->m_cState = kWndDefined;
-  if (arg(1) == 0) {
+  // A negative time would never end: it takes the window off at once, as 0 does.
+  if (arg(1) <= 0) {
     copy_whole(g_pVsScene, g_pVsDisplay);
     if (g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsDisplay, 1);
     present_all();

@@ -66,6 +66,7 @@ TEST_F(FadeClear, WndOnAndWndOffEndAtTheirDurationOrAtOnceWhenSkipping) {
       {"wndoff(300)", 1, kWndShown, kWndDefined, 300, 340},
       {"wndoff(300)", 4, kWndShown, kWndDefined, 0, 40},
       {"wndoff(0)", 1, kWndShown, kWndDefined, 0, 0},
+      {"wndoff(-5)", 1, kWndShown, kWndDefined, 0, 0},
       {"wndoff(300)", 1, kWndDefined, kWndDefined, 0, 0},
   };
   for (const Case& c : cases) {
@@ -89,6 +90,21 @@ TEST_F(FadeClear, WndOnEndsWithTheWindowOnTheDisplayAndWndOffWithTheScene) {
   ASSERT_TRUE(Script("wndoff(0)\n"));
   EXPECT_EQ(w->m_cState, kWndDefined);
   EXPECT_EQ(Bgr(g_pVsDisplay, 150, 450), (V{11, 22, 33}));
+}
+
+TEST_F(FadeClear, AnAbortedStepOrAnEndingProgramLeavesTheFadeAtOnce) {
+  const int32_t app_state = g_App.m_nAppState;
+  for (int which : {0, 1}) {
+    w->m_cState = kWndDefined;
+    if (which == 0) s_qor->m_bAbortStep = 1;
+    else g_App.m_nAppState = APP_DESTROYED;
+    const uint32_t took = Timed("wndon(5000)\n");
+    EXPECT_LE(took, 40u) << which;
+    EXPECT_EQ(w->m_cState, kWndShown);
+    s_qor->m_bAbortStep = 0;
+    g_App.m_nAppState = app_state;
+    g_nPendState = 0;
+  }
 }
 
 TEST_F(FadeClear, WithoutACurrentWindowTheFadesGiveTheirBox) {
