@@ -1,4 +1,5 @@
 // What `wnd` and `wbl` store in the window records, and the bad values scripts can give them.
+#include "app/core/window.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
@@ -228,4 +229,56 @@ TEST_F(WndCommand, TheBacklogWindowStartsAsTheTableSaysAndWblChangesIt) {
   ASSERT_TRUE(Script("wbl(TXT,40,30,4,1,99,26)\n"));
   EXPECT_EQ(w.m_cLinesPerPage, (600 - 60) / 24);
   g_nFontSize = 20;
+}
+
+TEST_F(WndCommand, WblZeroOpensTheBacklogAsAWheelStepWould) {
+  plat::Msg drained;
+  while (plat::peek_message(drained)) {
+  }
+  HWND saved = g_hWnd;
+  g_hWnd = Window();
+  ASSERT_TRUE(Script("wbl(0)\nwbl(3,1,2)\n"));
+  g_hWnd = saved;
+  plat::Msg m;
+  ASSERT_TRUE(plat::peek_message(m));
+  EXPECT_EQ((std::vector<uint64_t>{m.message, m.wParam, uint64_t(m.lParam)}),
+            (std::vector<uint64_t>{WM_MOUSEWHEEL, 0x10000, 0}));
+  EXPECT_FALSE(plat::peek_message(m));
+}
+
+TEST_F(WndCommand, RandomPropertiesNeverBreakTheDrawing) {
+  // Every property with values from all over the 32-bit range, on good and bad images, each
+  // followed by the drawing and the restores.
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const int64_t values[] = {0, 1, -1, 2, 7, 100, 719, 1279, 1280, 32767, -32768, 65536, 2147483647, -2147483647};
+  const char* images[] = {"\"frame\"", "\"small\"", "\"icon\"", "\"wide\"", "\"anim\"", "\"nothere\"", "\"\"", "5"};
+  const int props[] = {1, 2, 4, 5, 6, 7, 8, 9, 3};
+  std::string script = "wnd(3)\n";
+  for (int i = 0; i < 150; ++i) {
+    const int prop = props[next() % 9];
+    std::string line = "wnd(" + std::to_string(int(next() % 5) - 1) + "," + std::to_string(prop);
+    for (int a = 0; a < 7; ++a) {
+      const bool image = (prop >= 6 && prop <= 9 && a == 0) || (prop == 9 && a == 4);
+      line += ",";
+      line += image ? images[next() % 8] : std::to_string(values[next() % 14]);
+    }
+    if (prop == 3) line = "wnd(" + std::to_string(int(next() % 6) - 2) + ")";
+    script += line + ")\n";
+    if (i % 10 == 9) script += "cls(" + std::to_string(int(next() % 5) - 1) + ")\n";
+  }
+  ASSERT_TRUE(Script(script));
+  for (auto& w : g_ppMsgWindow) {
+    g_nCurMsgWindow = 0;
+    w->m_cState = kWndShown;
+    DrawMsgWindowFrame(kScrCompose, w.get(), kScrDisplay);
+    RestoreLineWaitIcon();
+    RestoreWaitIcon(w.get(), w->m_PageIcon, 3);
+    DrawOutlinedCharInWindow("\x82\xA0");
+  }
+  HideMsgLayer(1);
+  HideMsgLayer(0);
 }
