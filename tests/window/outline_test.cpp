@@ -11,6 +11,7 @@ class Outline : public WindowTest {
  public:
   void SetUp() override {
     WindowTest::SetUp();
+    g_nFontSize = 24;
     g_nFontWidth = SelectMessageFont(SJ("ＭＳ ゴシック"), 24);
     ref = VsCreate();
     ASSERT_NE(ref, nullptr);

@@ -27,4 +27,9 @@ TEST_F(StartUp, SetUpMakesTheBacklogWindowAndSelectsTheMessageFont) {
   ReleaseGameData();
   EXPECT_EQ(g_pLogWindow, nullptr);
   EXPECT_TRUE(g_ppLogButton.empty());
+  // The quit message of the teardown is not for the tests that follow.
+  plat::Msg m;
+  while (plat::peek_message(m)) {
+  }
+  g_nFontSize = g_nFontWidth = 20;
 }
