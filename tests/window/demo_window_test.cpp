@@ -27,7 +27,12 @@ TEST_F(WindowTest, TheDemoGamesWindowPicturesFitTheirSlots) {
       "wbl(BTN,\"logdown\",1,1200,200)\n"
       "wbl(BTN,\"logprev\",2,1200,300)\n"
       "wbl(BTN,\"lognext\",3,1200,400)\n"
-      "wbl(BTN,\"logclose\",4,1200,600)\n"));
+      "wbl(BTN,\"logclose\",4,1200,600)\n"
+      "wnd(0,TXT,40,40,6,0,4,40)\n"
+      "fnt(24,0xFFFFFF,2,0x202020)\n"
+      "wndon(300)\n"
+      "cls(0)\n"));
+  EXPECT_EQ(g_ppMsgWindow[0]->m_cState, kWndShown);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   ASSERT_EQ(g_ppMsgWindow.size(), 1u);
   const CMsgWindow& w = *g_ppMsgWindow[0];
