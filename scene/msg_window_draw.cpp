@@ -47,13 +47,42 @@ bool frame_view(const CSprite& f, CBuffer* v) {
   return true;
 }
 
+// The rectangle restored from the composition screen with the part of w's frame under it.
+void restore_with_frame(const CMsgWindow* w, const RECT& frame_rect, uint8_t* dst, const RECT& dst_rect) {
+  if (!dst || !g_pComposeBits) return;
+  const int64_t l = std::max<int64_t>(dst_rect.left, 0), t = std::max<int64_t>(dst_rect.top, 0);
+  const int64_t r = std::min<int64_t>(dst_rect.right, kVsWidth - 1), b = std::min<int64_t>(dst_rect.bottom, kVsHeight - 1);
+  if (r < l || b < t) return;
+  RestoreScreenRect(RECT{int32_t(l), int32_t(t), int32_t(r), int32_t(b)}, dst, g_pComposeBits);
+  CBuffer frame;
+  if (!w || !frame_view(w->m_Frame, &frame)) return;
+  // The part of the frame under the clipped rectangle, at its place on the screen.
+  const int64_t sx = int64_t(frame_rect.left) + (l - dst_rect.left), sy = int64_t(frame_rect.top) + (t - dst_rect.top);
+  CBuffer view;
+  CBuffer::InitView(&view, kVsWidth, 32, kVsHeight, dst);
+  view.m_pnMmx = &g_App.m_nUseMmx;
+  int64_t dx = l, dy = t, fx = sx, fy = sy, cw = r - l + 1, ch = b - t + 1;
+  // Clip against the frame image itself.
+  if (fx < 0) { dx -= fx; cw += fx; fx = 0; }
+  if (fy < 0) { dy -= fy; ch += fy; fy = 0; }
+  cw = std::min<int64_t>(cw, frame.Width() - fx);
+  ch = std::min<int64_t>(ch, frame.Height() - fy);
+  if (cw <= 0 || ch <= 0) return;
+  if (w->m_Frame.m_cKind == 32)
+    BlendFadeRect32(&view, int32_t(dx), int32_t(dy), int32_t(cw), int32_t(ch), &frame, int32_t(fx), int32_t(fy),
+                    window_alpha());
+  else
+    FadeRect32(&view, int32_t(dx), int32_t(dy), int32_t(cw), int32_t(ch), &frame, int32_t(fx), int32_t(fy),
+               window_alpha());
+}
+
 // Restores an indicator's area (window coordinates) from the composition screen with the frame
 // part under it.
 void restore_indicator(CMsgWindow* w, const CSprite& ind, uint8_t* dst) {
   const int64_t x = int64_t(w->m_sX) + ind.m_sX, y = int64_t(w->m_sY) + ind.m_sY;
   const int64_t fx = int64_t(w->m_sX) + w->m_Frame.m_sX, fy = int64_t(w->m_sY) + w->m_Frame.m_sY;
-  RestoreWindowRect(inclusive(x - fx, y - fy, ind.m_sWidth, ind.m_sHeight), dst,
-                    inclusive(x, y, ind.m_sWidth, ind.m_sHeight));
+  restore_with_frame(w, inclusive(x - fx, y - fy, ind.m_sWidth, ind.m_sHeight), dst,
+                     inclusive(x, y, ind.m_sWidth, ind.m_sHeight));
 }
 
 void draw_buttons(CMsgWindow* w, int src_no, int dst_no, VirtualScreen* dst) {
@@ -121,32 +150,7 @@ void RedrawMsgWindow(CMsgWindow* w, int src_screen, int present) {
 }
 
 void RestoreWindowRect(const RECT& frame_rect, uint8_t* dst, const RECT& dst_rect) {
-  if (!dst || !g_pComposeBits) return;
-  const int64_t l = std::max<int64_t>(dst_rect.left, 0), t = std::max<int64_t>(dst_rect.top, 0);
-  const int64_t r = std::min<int64_t>(dst_rect.right, kVsWidth - 1), b = std::min<int64_t>(dst_rect.bottom, kVsHeight - 1);
-  if (r < l || b < t) return;
-  RestoreScreenRect(RECT{int32_t(l), int32_t(t), int32_t(r), int32_t(b)}, dst, g_pComposeBits);
-  const CMsgWindow* w = CurrentMsgWindow();
-  CBuffer frame;
-  if (!w || !frame_view(w->m_Frame, &frame)) return;
-  // The part of the frame under the clipped rectangle, at its place on the screen.
-  const int64_t sx = int64_t(frame_rect.left) + (l - dst_rect.left), sy = int64_t(frame_rect.top) + (t - dst_rect.top);
-  CBuffer view;
-  CBuffer::InitView(&view, kVsWidth, 32, kVsHeight, dst);
-  view.m_pnMmx = &g_App.m_nUseMmx;
-  int64_t dx = l, dy = t, fx = sx, fy = sy, cw = r - l + 1, ch = b - t + 1;
-  // Clip against the frame image itself.
-  if (fx < 0) { dx -= fx; cw += fx; fx = 0; }
-  if (fy < 0) { dy -= fy; ch += fy; fy = 0; }
-  cw = std::min<int64_t>(cw, frame.Width() - fx);
-  ch = std::min<int64_t>(ch, frame.Height() - fy);
-  if (cw <= 0 || ch <= 0) return;
-  if (w->m_Frame.m_cKind == 32)
-    BlendFadeRect32(&view, int32_t(dx), int32_t(dy), int32_t(cw), int32_t(ch), &frame, int32_t(fx), int32_t(fy),
-                    window_alpha());
-  else
-    FadeRect32(&view, int32_t(dx), int32_t(dy), int32_t(cw), int32_t(ch), &frame, int32_t(fx), int32_t(fy),
-               window_alpha());
+  restore_with_frame(CurrentMsgWindow(), frame_rect, dst, dst_rect);
 }
 
 void RestoreWaitIcon(CMsgWindow* w, const CSprite& icon, int32_t grow) {
@@ -156,8 +160,7 @@ void RestoreWaitIcon(CMsgWindow* w, const CSprite& icon, int32_t grow) {
   const int64_t iw = int64_t(icon.m_sWidth) + 2 * grow, ih = int64_t(icon.CellHeight()) + 2 * grow;
   const int64_t fx = int64_t(w->m_sX) + w->m_Frame.m_sX, fy = int64_t(w->m_sY) + w->m_Frame.m_sY;
   const RECT screen = inclusive(x, y, iw, ih);
-  if (w->HasFrame()) RestoreWindowRect(inclusive(x - fx, y - fy, iw, ih), g_pDisplayBits, screen);
-  else RestoreScreenRect(screen, g_pDisplayBits, g_pComposeBits);
+  restore_with_frame(w, inclusive(x - fx, y - fy, iw, ih), g_pDisplayBits, screen);
   PresentRect(screen.left, screen.top, screen.left, screen.top, clamp32(iw), clamp32(ih), nullptr);
 }
 
