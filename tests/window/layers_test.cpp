@@ -99,3 +99,40 @@ TEST_F(Layers, AClickBringsBackWindowsThePlayerHidOnlyWhenItIsReal) {
   g_ppMsgWindow.clear();
   EXPECT_EQ(ShowHiddenWindows(1), 0);
 }
+
+TEST_F(Layers, TheRunnersQuestionsAboutTheWindowsFollowTheirStates) {
+  struct Case {
+    V states;
+    int32_t current;
+    int cur_hidden, any_hidden;
+    bool any_shown;
+  };
+  const Case cases[] = {
+      {{kWndDefined, kWndDefined, kWndDefined}, 0, 0, 0, false},
+      {{kWndHidden, kWndShown, kWndDefined}, 0, 1, 1, true},
+      {{kWndShown, kWndHidden, kWndDefined}, 0, 0, 1, true},
+      {{kWndHidden, kWndDefined, kWndDefined}, -1, 0, 1, false},
+      {{kWndHidden, kWndDefined, kWndDefined}, 9, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    States(c.states);
+    g_nCurMsgWindow = c.current;
+    EXPECT_EQ(CurrentMsgWindowHiddenByUser(), c.cur_hidden);
+    EXPECT_EQ(AnyMsgWindowHiddenByUser(), c.any_hidden);
+    EXPECT_EQ(AnyMsgWindowShown(), c.any_shown);
+    // Without a current window these do nothing.
+    HomeCurrentMsgWindowText();
+    ResetCurrentMsgWindow();
+    RestoreLineWaitIcon();
+    ClearCurrentMsgWindowPage();
+  }
+  g_nCurMsgWindow = 1;
+  g_ppMsgWindow[1]->m_sHomeX = 12;
+  g_ppMsgWindow[1]->m_sCurX = 90;
+  g_ppMsgWindow[1]->m_cColumn = 4;
+  HomeCurrentMsgWindowText();
+  EXPECT_EQ((V{g_ppMsgWindow[1]->m_sCurX, g_ppMsgWindow[1]->m_cColumn, g_ppMsgWindow[1]->m_cState}),
+            (V{12, 0, kWndDefined}));
+  ResetMsgWindowsForTitle();
+  EXPECT_EQ(States(), (V{kWndDefined, kWndDefined, kWndDefined}));
+}
