@@ -178,3 +178,20 @@ TEST_F(FrameDraw, StartUpLoadsTheNameBoxAndTheCellsOrReportsThem) {
     EXPECT_EQ(s_qor->m_pNameWindow, nullptr);
   }
 }
+
+TEST_F(FrameDraw, PlainGraphicFilesComeLooseOrFromTheArchiveButNeverPacked) {
+  Loose("loose.abm", Bytes{1, 2, 3});
+  Archive({{"member.abm", Bytes{4, 5}}, {"loose.abm", Bytes{9}}, {"packed.cmp", HuffmanEncode(Bytes{7, 7, 7})}});
+  struct Case {
+    const char* name;
+    bool found;
+    Bytes bytes;
+  };
+  const Case cases[] = {{"loose.abm", true, {1, 2, 3}}, {"LOOSE.ABM", true, {1, 2, 3}}, {"member.abm", true, {4, 5}},
+                        {"packed.abm", false, {}},      {"..\\loose.abm", false, {}},  {"nothere.abm", false, {}}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(LoadGrpFilePlain(c.name, &out), c.found) << c.name;
+    EXPECT_EQ(out, c.bytes) << c.name;
+  }
+}

@@ -92,15 +92,20 @@ TEST_F(WndCommand, MinusOneAppliesToEveryWindowAndABadIndexToNone) {
       "wnd(-1,FRM,\"frame\",2,3)\n"
       "wnd(5,SIZE,1,1)\n"
       "wnd(-2,SIZE,1,1)\n"
-      "wnd(-1,BTN,\"btn\",\"x\",0,0)\n"));
+      "wnd(-1,BTN,\"btn\",\"x\",0,0)\n"
+      "wnd(0,BTN,\"btn\",\"y\",0,0)\n"
+      "wnd(-1,BTN,\"\")\n"
+      "wnd(-1,FRM,\"\")\n"));
   for (auto& w : g_ppMsgWindow) {
     EXPECT_EQ(w->m_sX, 7);
     EXPECT_EQ(w->m_sY, 8);
     EXPECT_TRUE(w->HasFrame());
     EXPECT_EQ(w->m_Frame.m_sX, 2);
     EXPECT_EQ(w->m_sWidth, 300);
-    EXPECT_TRUE(w->m_Buttons.empty());  // BTN with -1 does nothing
+    EXPECT_TRUE(w->m_Buttons.empty() || w == g_ppMsgWindow[0]);  // BTN with -1 does nothing
   }
+  // Nor does an empty BTN or FRM for every window.
+  EXPECT_EQ(g_ppMsgWindow[0]->m_Buttons.size(), 1u);
 }
 
 TEST_F(WndCommand, AFrameGrowsTheWindowAndAnEmptyNameClearsIt) {
