@@ -51,7 +51,8 @@ bool frame_view(const CSprite& f, CBuffer* v) {
 void restore_with_frame(const CMsgWindow* w, const RECT& frame_rect, uint8_t* dst, const RECT& dst_rect) {
   if (!dst || !g_pComposeBits) return;
   const int64_t l = std::max<int64_t>(dst_rect.left, 0), t = std::max<int64_t>(dst_rect.top, 0);
-  const int64_t r = std::min<int64_t>(dst_rect.right, kVsWidth - 1), b = std::min<int64_t>(dst_rect.bottom, kVsHeight - 1);
+  const int64_t r = std::min<int64_t>(dst_rect.right, kVsWidth - 1);
+  const int64_t b = std::min<int64_t>(dst_rect.bottom, kVsHeight - 1);
   if (r < l || b < t) return;
   RestoreScreenRect(RECT{int32_t(l), int32_t(t), int32_t(r), int32_t(b)}, dst, g_pComposeBits);
   CBuffer frame;

@@ -129,7 +129,8 @@ void LoadNameWindow() {
   AbmShell shell;
   std::string why;
   // Only the single-image kinds with their own colours fill the box.
-  if (!ReadAbmShell(file.data(), file.size(), &shell, &why) || (shell.kind != ABM_RLE && shell.kind != ABM_INDEXED_RLE) ||
+  const bool shell_ok = ReadAbmShell(file.data(), file.size(), &shell, &why);
+  if (!shell_ok || (shell.kind != ABM_RLE && shell.kind != ABM_INDEXED_RLE) ||
       !DecodeAbmToBuffer(file.data(), file.size(), &s->m_Buf, &why)) {
     plat::trace("cell", "namewnd1.abm\t" + why);
     CBuffer::Release(&s->m_Buf);

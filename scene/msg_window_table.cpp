@@ -152,7 +152,8 @@ bool LoadWaitIcon(CSprite* icon, const std::string& name_sjis) {
   // The icon slot holds no frame-set tables, and its cells are square: a width of 0 would
   // leave no cell to show.
   if (loaded.IsFrameSet() || loaded.m_sWidth <= 0 || loaded.m_sHeight <= 0) {
-    plat::message_box(g_hWnd, SJ("不正なグラフィック指定：") + name_sjis, SJ("ファイルリードエラー"), MB_OK);
+    plat::message_box(g_hWnd, SJ("不正なグラフィック指定：") + name_sjis, SJ("ファイルリードエラー"),
+                      MB_OK);
     ClearSpriteImage(icon);
     return false;
   }

@@ -227,10 +227,14 @@ void CmdWbl() {
   switch (prop) {
     case 0: plat::post_message(g_hWnd, WM_MOUSEWHEEL, 0x10000, 0); break;
     case 1:
-      if (w) w->m_sWidth = coord(2), w->m_sHeight = coord(3);
+      if (!w) break;
+      w->m_sWidth = coord(2);
+      w->m_sHeight = coord(3);
       break;
     case 2:
-      if (w) w->m_sX = coord(2), w->m_sY = coord(3);
+      if (!w) break;
+      w->m_sX = coord(2);
+      w->m_sY = coord(3);
       break;
     case 4: {
       if (!w) break;
@@ -238,7 +242,8 @@ void CmdWbl() {
       w->m_cCharsPerLine = coord(7);
       // A line of no height would divide by 0: the page keeps its line count then.
       const int64_t line = int64_t(w->m_cLineSpacing) + g_nFontSize;
-      if (line > 0) w->m_cLinesPerPage = int32_t(std::clamp<int64_t>((int64_t(w->m_sHeight) - 2 * int64_t(w->m_sHomeY)) / line, 1, 32767));
+      const int64_t room = int64_t(w->m_sHeight) - 2 * int64_t(w->m_sHomeY);
+      if (line > 0) w->m_cLinesPerPage = int32_t(std::clamp<int64_t>(room / line, 1, 32767));
       break;
     }
     case 5:
