@@ -108,6 +108,9 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   InstallTransitionRunner();
   ResetTransitionRunner();
   InitMsgWindowTables();
+  // Text needs a font before any script asks for one (a `fnt` equal to the settings changes
+  // nothing).
+  g_nFontWidth = SelectMessageFont(g_szFontFace, g_nFontSize);
   g_nBracketDepth = 0;
   g_pszPageText.clear();
   InitChoiceTables();

@@ -59,8 +59,6 @@ void OnSoundEnd(uintptr_t) {}
 int RunYesNoBox(int) { return -1; }
 void RunBrandLogo() {}
 
-void LoadFirstSetupImages() {}
-void ReleaseFirstSetupImages() {}
 void StartParkedMovieThread() {}
 void CreateSaveEditBoxes() {}
 void CreatePixLayers() {}

@@ -58,6 +58,11 @@ struct CMsgWindow {
 
 // The window table made by `wnd` with a count (empty: none made yet).
 extern std::vector<std::unique_ptr<CMsgWindow>> g_ppMsgWindow;
+// Most windows one table may hold.
+constexpr int32_t kMaxMsgWindows = 256;
+// A new table of n windows in state 2 (below 1: the box and one window); the old table is freed
+// and the current window becomes 0.
+void MakeMsgWindowTable(int32_t n);
 // extern int32_t g_nCurMsgWindow;  (app/seams.h) -1: none
 // The current window, or null when there is none or the index is outside the table.
 CMsgWindow* CurrentMsgWindow();
@@ -67,6 +72,24 @@ CMsgWindow* MsgWindowAt(int64_t i);
 extern std::unique_ptr<CMsgWindow> g_pLogWindow;
 // The five backlog buttons: older page, newer page, oldest page, newest page, close.
 extern std::vector<std::unique_ptr<CButtonSprite>> g_ppLogButton;
+
+// The window's images as `wnd` loads them from the GRP archive (no tone, no expansion). A
+// failed load has had the loader's box and leaves the part empty.
+// The frame: false when the image could not be had (the sprite is then empty).
+bool LoadWindowFrame(CSprite* frame, const std::string& name_sjis);
+// A wait icon: a still image of square cells stacked downward; frame sets are refused.
+bool LoadWaitIcon(CSprite* icon, const std::string& name_sjis);
+// A system button of three stacked looks with its optional indicator (null when the image
+// could not be had).
+std::unique_ptr<CButtonSprite> MakeWindowButton(const std::string& image_sjis, const std::string& command,
+                                                int32_t x, int32_t y, const std::string& indicator_sjis,
+                                                int32_t ix, int32_t iy);
+// Empties a sprite record: name, pixel blocks, cells.
+void ClearSpriteImage(CSprite* spr);
+// The button under a screen point (edges included), the last in list order; null when none.
+CButtonSprite* WindowButtonAt(CMsgWindow* w, int32_t x, int32_t y);
+// The look a window button shows when it is not under the cursor.
+int32_t RestingLook(const CButtonSprite& b);
 
 // An image of the name box and the cells, decoded to 32 bits with the file's headers.
 struct CCellSurface {
@@ -118,6 +141,9 @@ void DrawOutlinedCharInWindow(const char* cell);
 void HideMsgLayer(int down);
 // A click brings windows the player hid back: 1 when it did (the click is used up).
 int ShowHiddenWindows(int real_click);
+// The window part of a window clear (types 1 and 2) at the head of the queue: the cursor home,
+// the layers brought back when `ef` took them down, the window redrawn and presented.
+void ClearMsgWindowForAction(int type);
 // Restores the line-wait (or page-wait) icon's rectangle from the composition screen, the frame
 // part under it blended again, and presents it; grow widens it by the outline width.
 void RestoreWaitIcon(CMsgWindow* w, const CSprite& icon, int32_t grow);

@@ -5,17 +5,20 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/seams.h"
 #include "gfx/buffer.h"
 #include "gfx/scale.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"
+#include "scene/msg_window.h"
 #include "scene/sprite.h"
 #include "scene/tone_filter.h"
 #include "scene/trans_primitives.h"
 #include "scene/trans_progress.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
+#include "script/script_state.h"
 #include "script/system_data.h"
 
 int32_t g_nTransProgress = 256;
@@ -103,9 +106,11 @@ int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
   switch (type) {
     case 1:
     case 2: {
-      // The message windows' own reset: the windows come with the text, the pop and the wait
-      // word are the runner's.
+      // The window clear: the current window starts a new page, and the text starts again.
+      ClearMsgWindowForAction(type);
       PopSceneAction();
+      g_pszPageText.clear();
+      g_RootContext.m_pszText = g_RootContext.m_pszCursor = g_pszLineBuf.c_str();
       g_bFrameGate = 0;
       g_nPendState = g_nPendState == PND_LOG ? PND_LOG : 0;
       return 0;

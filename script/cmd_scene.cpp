@@ -111,14 +111,6 @@ void clear_button(CButtonSprite& b) {
 
 }  // namespace
 
-// Message windows and the backlog window belong to the message screen's records; their
-// commands come with it.
-void CmdWbl() {}
-void CmdWnd() {}
-void CmdCls() {}
-void CmdWndOn() {}
-void CmdWndOff() {}
-
 void CmdBtn() {
   const int32_t prop = given(2) ? arg(2) : 0;
   if (prop == 1 || prop == 2) {

@@ -12,6 +12,7 @@
 class CKeyManager;
 class CWindow;
 class CBuffer;
+struct CCellSurface;
 
 class CQorBase : public IWinHook {
  public:
@@ -69,9 +70,9 @@ class CQorBase : public IWinHook {
   int32_t m_bFillPending = 0;
   int32_t m_bWindowsHiddenByEf = 0;
   CBuffer* m_pBackBuffer = nullptr;
-  void* m_pNameWindow = nullptr;
-  void* m_pMsgCell = nullptr;
-  void* m_pNameCell = nullptr;
+  CCellSurface* m_pNameWindow = nullptr;
+  CCellSurface* m_pMsgCell = nullptr;
+  CCellSurface* m_pNameCell = nullptr;
   CPathName m_pathModule;
   CPathName m_pathModule2;
   int32_t m_bSaveEnabled = 0;
