@@ -175,15 +175,10 @@ void DrawChoiceList(CMsgWindow* w, int src_screen, int present) {
 
 void SelectChoice(CMsgWindow* w, int32_t old_index, int32_t new_index, RECT* out) {
   if (!w) return;
-  CQorBase* q = g_App.m_pQorBase;
   if (w->m_cState == kWndHidden) {
     w->m_cState = kWndShown;
     bool whole = false;
-    if (q && q->m_bWindowsHiddenByEf) {
-      HideMsgLayer(0);
-      q->m_bWindowsHiddenByEf = 0;
-      whole = true;
-    }
+    if (BringBackLayersAfterEf()) whole = true;
     DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
     const RECT r = whole ? RECT{0, 0, kVsWidth, kVsHeight} : w->Rect();
     PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);

@@ -147,3 +147,6 @@ void ClearMsgWindowForAction(int type);
 // Restores the line-wait (or page-wait) icon's rectangle from the composition screen, the frame
 // part under it blended again, and presents it; grow widens it by the outline width.
 void RestoreWaitIcon(CMsgWindow* w, const CSprite& icon, int32_t grow);
+// When `ef` took the layers down: clears that mark, then brings them back (HideMsgLayer 0, which
+// reprints the page and so redraws the window again); true when it did.
+bool BringBackLayersAfterEf();

@@ -139,11 +139,7 @@ void DrawMsgWindowFrame(int src_screen, CMsgWindow* w, int dst_screen) {
 void RedrawMsgWindow(CMsgWindow* w, int src_screen, int present) {
   if (!w) return;
   bool rebuilt = false;
-  if (CQorBase* q = g_App.m_pQorBase; q && q->m_bWindowsHiddenByEf) {
-    HideMsgLayer(0);
-    q->m_bWindowsHiddenByEf = 0;
-    rebuilt = true;
-  }
+  if (BringBackLayersAfterEf()) rebuilt = true;
   DrawMsgWindowFrame(src_screen, w, kScrDisplay);
   if (present != 1) return;
   if (rebuilt) present_all();

@@ -304,12 +304,7 @@ void UpdateMessageText() {
   if (w->m_cState == kWndHidden) {
     w->m_cState = kWndShown;
     bool whole = false;
-    CQorBase* qb = g_App.m_pQorBase;
-    if (qb && qb->m_bWindowsHiddenByEf) {
-      HideMsgLayer(0);
-      qb->m_bWindowsHiddenByEf = 0;
-      whole = true;
-    }
+    if (BringBackLayersAfterEf()) whole = true;
     DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
     if (whole) PresentArea(0, 0, 1280, 720);
     else PresentWindowArea(*w);

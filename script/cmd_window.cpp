@@ -278,11 +278,7 @@ void CmdCls() {
   if (!w) return;
   w->Home();
   bool rebuilt = false;
-  if (CQorBase* q = g_App.m_pQorBase; q && q->m_bWindowsHiddenByEf == 1) {
-    HideMsgLayer(0);
-    q->m_bWindowsHiddenByEf = 0;
-    rebuilt = true;
-  }
+  if (BringBackLayersAfterEf()) rebuilt = true;
   DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
   if (rebuilt) present_all();
   else present_window(*w);

@@ -137,11 +137,7 @@ void ChoiceList(const char* p) {
   if (w->m_cState != kWndShown) {
     w->m_cState = kWndShown;
     bool whole = false;
-    if (CQorBase* q = g_App.m_pQorBase; q && q->m_bWindowsHiddenByEf == 1) {
-      HideMsgLayer(0);
-      q->m_bWindowsHiddenByEf = 0;
-      whole = true;
-    }
+    if (BringBackLayersAfterEf()) whole = true;
     DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
     const RECT r = whole ? RECT{0, 0, 1280, 720} : w->Rect();
     PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);

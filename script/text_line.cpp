@@ -49,12 +49,7 @@ void AppendBounded(std::string& out, const char* p, size_t n) {
 void ShowWindowForLabel(CMsgWindow* w) {
   w->m_cState = kWndShown;
   bool whole = false;
-  CQorBase* qb = g_App.m_pQorBase;
-  if (qb && qb->m_bWindowsHiddenByEf == 1) {
-    HideMsgLayer(0);
-    qb->m_bWindowsHiddenByEf = 0;
-    whole = true;
-  }
+  if (BringBackLayersAfterEf()) whole = true;
   DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
   if (whole) typewriter::PresentArea(0, 0, 1280, 720);
   else typewriter::PresentWindowArea(*w);

@@ -219,7 +219,8 @@ TEST_F(RefreshHover, AHighlightedItemGetsItsPartOfTheFrameBack) {
   std::memset(g_pDisplayBits, 0, size_t(1280) * 720 * 4);
   SelectChoice(w, 1, 2, &r);
   EXPECT_EQ(Display(150, 470), (Bgr{9, 8, 7}));
-  EXPECT_EQ(Display(150, 500), (Bgr{9, 8, 7}));
+  // Below the new label's glyphs.
+  EXPECT_EQ(Display(150, 523), (Bgr{9, 8, 7}));
   EXPECT_EQ(g_nChoiceHover, 2);
 }
 

@@ -2,6 +2,8 @@
 // whole, speakers are named, and the pages end where the script ends them.
 #include <cstdlib>
 
+#include "archive/arc.h"
+#include "scene/choice.h"
 #include "text_fixture.h"
 
 namespace {
@@ -15,6 +17,12 @@ TEST_F(DemoStoryTest, TheStoryRunsPageByPage) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   plat::set_program_dir(game.string());
   plat::invalidate_path_cache();
+  CArc grp;
+  ASSERT_EQ(grp.Open((game / "GRP.VKP").string().c_str(), 0), 1);
+  g_pArcGrp = &grp;
+  struct ArcReset {
+    ~ArcReset() { g_pArcGrp = nullptr; }
+  } arc_reset;
   // The pictures before the story are the composition tests' business.
   ASSERT_EQ(LoadScript("START", "STORY"), 1);
   g_RootContext.m_szFile = "START";
@@ -38,19 +46,24 @@ TEST_F(DemoStoryTest, TheStoryRunsPageByPage) {
       g_szSpeakerName.clear();
     }
     ASSERT_NE(g_nPendState, PND_MSGOUT);
+    // The second of the three choices.
+    if (g_nPendState == PND_SLCT) SetResultInt(1);
     g_nPendState = 0;
   }
   EXPECT_TRUE(Logged("box").empty());
-  EXPECT_EQ(speakers, (std::vector<std::string>{"花子", "太郎", "花子", "太郎", "花子"}));
+  EXPECT_EQ(speakers, (std::vector<std::string>{"花子", "太郎", "花子", "太郎", "花子", "太郎", "太郎"}));
   EXPECT_EQ(pages, (std::vector<std::string>{
                        "夕暮れの駅前に、小さな風が吹いていた。\\n[花子]「ごめん、待った？」\\n[太郎]「ううん、今来たところ。」\\f",
                        "改札の向こうで、時計が六時を打った。\\n人の波が、ゆっくりと流れていく。\\n"
                        "[花子]「本当は、三十分前からいたでしょう。」\\n[太郎]「……どうして分かったの？」\\f",
                        "花子は笑って、太郎の肩の木の葉を払った。\\n[花子]「ほら、ここに証拠があるもの。」\\n"
                        "二人は並んで、夜の町へ歩き出した。\\f",
+                       // The question, then the branch of the second choice.
+                       "[太郎]「さて、どこへ行こうか。」\\n[太郎]「川の音を聞きながら、ゆっくり歩こう。」\\f",
+                       "夜の町に、灯りがひとつずつともり始めた。\\f",
                    }));
-  // Nine messages in the backlog: the two lines of one join into one.
-  EXPECT_EQ(g_pLogList.Count(), 9u);
+  // Twelve messages in the backlog: the two lines of one join into one.
+  EXPECT_EQ(g_pLogList.Count(), 12u);
 }
 
 }  // namespace
