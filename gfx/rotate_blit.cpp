@@ -1,6 +1,7 @@
 // Rotation in 7-bit fixed point: the rotated sprite blit and the rotate-zoom of the transitions.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "gfx/scale.h"
@@ -68,22 +69,58 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
     ux[k] = u * x;
     tx[k] = t * x;
   }
+  // p and q move one way along a row (the column table rises), so the columns that sample inside
+  // the source form one run per row: found by bisection, copied without tests, black around it.
+  const int64_t n = int64_t(cols.size());
+  const int64_t p_lo = -81920, p_hi = (W - 640) * 128, q_lo = -46080, q_hi = (H - 360) * 128;
+  auto first = [n](auto pred) {
+    int64_t lo = 0, hi = n;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (pred(mid)) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+  // The run [a, b) of k where lo <= f(k) < hi for an f that rises (or falls) with k.
+  auto run_of = [&](auto f, bool rising, int64_t lo, int64_t hi, int64_t& a, int64_t& b) {
+    if (rising) {
+      a = first([&](int64_t k) { return f(k) >= lo; });
+      b = first([&](int64_t k) { return f(k) >= hi; });
+    } else {
+      a = first([&](int64_t k) { return f(k) < hi; });
+      b = first([&](int64_t k) { return f(k) < lo; });
+    }
+    if (b < a) b = a;
+  };
+  const int64_t* UX = ux.data();
+  const int64_t* TX = tx.data();
   for (int64_t i = i0; i < i1; ++i) {
     uint8_t* d = dst->At(int32_t(dx + j0), int32_t(dy + i));
     const int64_t y = int64_t(sy) + rows[size_t(i - i0)] - 360;
     const int64_t ty = t * y, uy = u * y;
-    for (size_t k = 0; k < cols.size(); ++k, d += 4) {
-      const int64_t p = ty + ux[k];
-      const int64_t q = uy - tx[k];
-      const int64_t xs = (p >> 7) + 640, ys = (q >> 7) + 360;
-      if (p < -81920 || q < -46080 || xs >= W || ys >= H) {
-        d[0] = d[1] = d[2] = 0;
-        continue;
+    int64_t pa, pb, qa, qb;
+    run_of([&](int64_t k) { return ty + UX[k]; }, u >= 0, p_lo, p_hi, pa, pb);
+    run_of([&](int64_t k) { return uy - TX[k]; }, t <= 0, q_lo, q_hi, qa, qb);
+    const int64_t k0 = std::max(pa, qa);
+    const int64_t k1 = std::max(k0, std::min(pb, qb));
+    auto black = [&](int64_t from, int64_t to) {
+      for (int64_t k = from; k < to; ++k) {
+        uint32_t v;
+        std::memcpy(&v, d + 4 * k, 4);
+        v &= 0xFF000000u;
+        std::memcpy(d + 4 * k, &v, 4);
       }
-      const uint8_t* s = pix + ys * pitch + xs * 4;
-      d[0] = s[0];
-      d[1] = s[1];
-      d[2] = s[2];
+    };
+    black(0, k0);
+    for (int64_t k = k0; k < k1; ++k) {
+      const int64_t xs = ((ty + UX[k]) >> 7) + 640, ys = ((uy - TX[k]) >> 7) + 360;
+      uint32_t v, sv;
+      std::memcpy(&sv, pix + ys * pitch + xs * 4, 4);
+      std::memcpy(&v, d + 4 * k, 4);
+      v = (sv & 0x00FFFFFFu) | (v & 0xFF000000u);
+      std::memcpy(d + 4 * k, &v, 4);
     }
+    black(k1, n);
   }
 }
