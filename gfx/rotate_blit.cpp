@@ -1,9 +1,11 @@
 // Rotation in 7-bit fixed point: the rotated sprite blit and the rotate-zoom of the transitions.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
+#include "gfx/pixel_kernels.h"
 #include "gfx/scale.h"
 
 namespace {
@@ -47,6 +49,33 @@ void BufRotateBlit(CBuffer* dst, int32_t dx, int32_t dy, const CBuffer* src, int
     }
   }
 }
+
+#if defined(__SSE2__)
+// Columns k0 .. k1 - 1 of one row, all inside the source: eight samples to a gather. p and q are
+// the row's sums less the first column's terms, so every value here fits 32 bits.
+__attribute__((target("avx2"))) int64_t rotate_run_avx2(uint8_t* d, const uint8_t* pix, int64_t pitch, int32_t p0,
+                                                        int32_t q0, const int32_t* ux, const int32_t* tx, int64_t k0,
+                                                        int64_t k1) {
+  const __m256i pv = _mm256_set1_epi32(p0), qv = _mm256_set1_epi32(q0);
+  const __m256i cx = _mm256_set1_epi32(640), cy = _mm256_set1_epi32(360);
+  const __m256i stride = _mm256_set1_epi32(int32_t(pitch / 4));
+  const __m256i keep = _mm256_set1_epi32(int32_t(0xFF000000u));
+  const int* base = reinterpret_cast<const int*>(pix);
+  int64_t k = k0;
+  for (; k + 8 <= k1; k += 8) {
+    const __m256i p = _mm256_add_epi32(pv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ux + k)));
+    const __m256i q = _mm256_sub_epi32(qv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tx + k)));
+    const __m256i xs = _mm256_add_epi32(_mm256_srai_epi32(p, 7), cx);
+    const __m256i ys = _mm256_add_epi32(_mm256_srai_epi32(q, 7), cy);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs);
+    const __m256i sv = _mm256_i32gather_epi32(base, at, 4);
+    __m256i* out = reinterpret_cast<__m256i*>(d + 4 * k);
+    const __m256i dv = _mm256_loadu_si256(out);
+    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_andnot_si256(keep, sv), _mm256_and_si256(dv, keep)));
+  }
+  return k;
+}
+#endif
 
 void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                    const CBuffer* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
@@ -95,6 +124,18 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
   };
   const int64_t* UX = ux.data();
   const int64_t* TX = tx.data();
+  // The column terms less the first, in 32 bits, where the sizes keep them there.
+  const bool narrow = pix::has_avx2() && n >= 8 && W * H < (int64_t(1) << 30) && pitch == W * 4 &&
+                      std::abs(UX[n - 1] - UX[0]) < (int64_t(1) << 30) && std::abs(TX[n - 1] - TX[0]) < (int64_t(1) << 30);
+  std::vector<int32_t> ux32, tx32;
+  if (narrow) {
+    ux32.resize(size_t(n));
+    tx32.resize(size_t(n));
+    for (int64_t k = 0; k < n; ++k) {
+      ux32[size_t(k)] = int32_t(UX[k] - UX[0]);
+      tx32[size_t(k)] = int32_t(TX[k] - TX[0]);
+    }
+  }
   for (int64_t i = i0; i < i1; ++i) {
     uint8_t* d = dst->At(int32_t(dx + j0), int32_t(dy + i));
     const int64_t y = int64_t(sy) + rows[size_t(i - i0)] - 360;
@@ -113,7 +154,13 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       }
     };
     black(0, k0);
-    for (int64_t k = k0; k < k1; ++k) {
+    int64_t k = k0;
+#if defined(__SSE2__)
+    // Inside the run p and q stay within the source's range, so the row sums fit 32 bits there.
+    if (narrow && k1 - k0 >= 8)
+      k = rotate_run_avx2(d, pix, pitch, int32_t(ty + UX[0]), int32_t(uy - TX[0]), ux32.data(), tx32.data(), k0, k1);
+#endif
+    for (; k < k1; ++k) {
       const int64_t xs = ((ty + UX[k]) >> 7) + 640, ys = ((uy - TX[k]) >> 7) + 360;
       uint32_t v, sv;
       std::memcpy(&sv, pix + ys * pitch + xs * 4, 4);
