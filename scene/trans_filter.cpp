@@ -20,6 +20,22 @@ using trans::usable32;
 namespace {
 uint32_t pack_bgr(uint32_t b, uint32_t g, uint32_t r) { return b | (g << 8) | (r << 16); }
 
+// x / n by a multiply: with m = ceil(2^40 / n) the error of x * m / 2^40 stays below x / 2^40,
+// under the 1 / n that separates a fraction from the next integer for x < 2^20 and n < 2^12.
+struct Divider {
+  uint64_t m = 0;
+  Divider() = default;
+  explicit Divider(uint32_t n) : m(((uint64_t(1) << 40) + n - 1) / n) {}
+  uint32_t operator()(uint32_t x) const { return uint32_t((uint64_t(x) * m) >> 40); }
+};
+
+// Dividers of 1 .. count.
+std::vector<Divider> dividers(int32_t count) {
+  std::vector<Divider> t(size_t(count) + 1);
+  for (int32_t n = 1; n <= count; ++n) t[size_t(n)] = Divider(uint32_t(n));
+  return t;
+}
+
 void store_keep_alpha(uint8_t* d, uint32_t bgr) {
   uint32_t v;
   std::memcpy(&v, d, 4);
@@ -289,7 +305,7 @@ void TransBlurSmear(CBuffer* target, const CBuffer* source, float x) {
 
 namespace {
 // The average B, G, R of `count` neighbouring pixels, alpha 0.
-uint32_t average_run(const uint8_t* s, int32_t count) {
+uint32_t average_run(const uint8_t* s, int32_t count, const Divider& div) {
   uint32_t sum[4] = {0, 0, 0, 0};
   int32_t i = 0;
 #if defined(__SSE2__)
@@ -304,8 +320,7 @@ uint32_t average_run(const uint8_t* s, int32_t count) {
 #endif
   for (; i < count; ++i)
     for (int c = 0; c < 3; ++c) sum[c] += s[4 * i + c];
-  const uint32_t n = uint32_t(count);
-  return pack_bgr(sum[0] / n, sum[1] / n, sum[2] / n);
+  return pack_bgr(div(sum[0]), div(sum[1]), div(sum[2]));
 }
 
 void fill_run(uint8_t* d, int32_t count, uint32_t v) {
@@ -357,12 +372,15 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
   const int32_t a = smear_run_limit(x);
   const int32_t w = min32(target->Width(), source->Width());
   const int32_t h = min32(target->Height(), source->Height());
+  const std::vector<Divider> div = dividers(a);
+  const Divider by_a{uint32_t(a)};
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* s = source->At(0, y);
     uint8_t* d = target->At(0, y);
     for (int32_t pos = 0; pos < w;) {
-      const int32_t len = min32(EngineRand() % a + 1, w - pos);
-      fill_run(d + 4 * pos, len, average_run(s + 4 * pos, len));
+      const uint32_t r = uint32_t(EngineRand());
+      const int32_t len = min32(int32_t(r - by_a(r) * uint32_t(a)) + 1, w - pos);
+      fill_run(d + 4 * pos, len, average_run(s + 4 * pos, len, div[size_t(len)]));
       pos += len;
     }
   }
@@ -375,10 +393,17 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   const int32_t h = min32(target->Height(), source->Height());
   // The runs are drawn column by column from the top, as the sequence is consumed; the pictures
   // are then walked row by row, which the caches prefer to columns.
+  const std::vector<Divider> div = dividers(a);
+  const Divider by_a{uint32_t(a)};
   std::vector<int32_t> col, start, last;
+  const size_t expected = size_t(w) * (size_t(h) * 2 / size_t(a + 1) + 2);
+  col.reserve(expected);
+  start.reserve(expected);
+  last.reserve(expected);
   for (int32_t c = 0; c < w; ++c)
     for (int32_t pos = 0; pos < h;) {
-      const int32_t len = min32(EngineRand() % a + 1, h - pos);
+      const uint32_t r = uint32_t(EngineRand());
+      const int32_t len = min32(int32_t(r - by_a(r) * uint32_t(a)) + 1, h - pos);
       col.push_back(c);
       start.push_back(pos);
       last.push_back(pos + len - 1);
@@ -387,16 +412,26 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   RowBuckets ends, starts;
   ends.build(last, h);
   starts.build(start, h);
-  std::vector<uint32_t> sums(size_t(w) * 4 + 16, 0u), value(col.size());
-  for (int32_t y = 0; y < h; ++y) {
-    add_row32(sums.data(), source->At(0, y), w);
-    for (int32_t k = ends.first[size_t(y)]; k < ends.first[size_t(y) + 1]; ++k) {
-      const int32_t run = ends.items[size_t(k)];
-      uint32_t* s = &sums[size_t(col[size_t(run)]) * 4];
-      const uint32_t n = uint32_t(last[size_t(run)] - start[size_t(run)] + 1);
-      value[size_t(run)] = pack_bgr(s[0] / n, s[1] / n, s[2] / n);
-      s[0] = s[1] = s[2] = s[3] = 0;
+  std::vector<uint32_t> value(col.size());
+  // Runs of at most 257 pixels keep their sums below 2^16.
+  auto sum_runs = [&](auto* sums, auto add_row) {
+    for (int32_t y = 0; y < h; ++y) {
+      add_row(sums, source->At(0, y), w);
+      for (int32_t k = ends.first[size_t(y)]; k < ends.first[size_t(y) + 1]; ++k) {
+        const int32_t run = ends.items[size_t(k)];
+        auto* sum = sums + size_t(col[size_t(run)]) * 4;
+        const Divider& n = div[size_t(last[size_t(run)] - start[size_t(run)] + 1)];
+        value[size_t(run)] = pack_bgr(n(sum[0]), n(sum[1]), n(sum[2]));
+        sum[0] = sum[1] = sum[2] = sum[3] = 0;
+      }
     }
+  };
+  if (a <= 257) {
+    std::vector<uint16_t> sums(size_t(w) * 4 + 16, 0);
+    sum_runs(sums.data(), add_row16);
+  } else {
+    std::vector<uint32_t> sums(size_t(w) * 4 + 16, 0u);
+    sum_runs(sums.data(), add_row32);
   }
   std::vector<uint32_t> row(static_cast<size_t>(w));
   for (int32_t y = 0; y < h; ++y) {
