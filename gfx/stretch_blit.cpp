@@ -23,47 +23,6 @@ std::vector<int32_t> BuildIndexTable(int32_t s, int64_t n, int64_t first, int64_
 }
 
 namespace {
-// d := the colour bytes of the line with d's own alpha.
-void merge_colour(uint8_t* d, const uint32_t* line, int64_t n) {
-  int64_t j = 0;
-#if defined(__SSE2__)
-  const __m128i keep = _mm_set1_epi32(int32_t(0xFF000000u));
-  for (; j + 4 <= n; j += 4) {
-    __m128i* out = reinterpret_cast<__m128i*>(d + j * 4);
-    const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + j));
-    _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(keep, lv), _mm_and_si128(_mm_loadu_si128(out), keep)));
-  }
-#endif
-  for (; j < n; ++j) {
-    uint32_t v;
-    std::memcpy(&v, d + j * 4, 4);
-    v = (line[size_t(j)] & 0x00FFFFFFu) | (v & 0xFF000000u);
-    std::memcpy(d + j * 4, &v, 4);
-  }
-}
-
-#if defined(__SSE2__)
-__attribute__((target("avx2"))) int64_t sample_line_avx2(uint32_t* line, const uint8_t* srow, const int32_t* cols,
-                                                         int64_t n) {
-  int64_t j = 0;
-  for (; j + 8 <= n; j += 8) {
-    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + j));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + j),
-                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(srow), at, 4));
-  }
-  return j;
-}
-#endif
-
-// The source row's pixels at the columns of the table.
-void sample_line(uint32_t* line, const uint8_t* srow, const int32_t* cols, int64_t n) {
-  int64_t j = 0;
-#if defined(__SSE2__)
-  if (pix::has_avx2()) j = sample_line_avx2(line, srow, cols, n);
-#endif
-  for (; j < n; ++j) std::memcpy(&line[size_t(j)], srow + int64_t(cols[size_t(j)]) * 4, 4);
-}
-
 bool is32(const CBuffer* b) { return b->m_pcPix && b->m_wBytesPerPixel == 4; }
 
 // Output positions [lo, hi) of n that land inside a target of `size` at `pos`.
@@ -103,7 +62,7 @@ void BufStretchBlit(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh
     if (ys < 0 || ys >= src->Height()) continue;
     if (ys != sampled) {
       const uint8_t* srow = src->m_pcPix + ys * src->m_nPitch + int64_t(sx) * 4;
-      sample_line(line.data(), srow, cols.data() + j0, n);
+      for (int64_t j = 0; j < n; ++j) std::memcpy(&line[size_t(j)], srow + int64_t(cols[size_t(j0 + j)]) * 4, 4);
       sampled = ys;
     }
     uint8_t* d = dst->At(int32_t(dx + x0 + j0), int32_t(dy + i));
@@ -111,7 +70,12 @@ void BufStretchBlit(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh
       pix::blend_row<pix::Formula::Plain, pix::Weight::SrcAlpha, pix::AlphaOut::KeepBase>(
           d, d, reinterpret_cast<const uint8_t*>(line.data()), n, 0);
     } else {
-      merge_colour(d, line.data(), n);
+      for (int64_t j = 0; j < n; ++j) {
+        uint32_t v;
+        std::memcpy(&v, d + j * 4, 4);
+        v = (line[size_t(j)] & 0x00FFFFFFu) | (v & 0xFF000000u);
+        std::memcpy(d + j * 4, &v, 4);
+      }
     }
   }
 }
