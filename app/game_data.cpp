@@ -7,6 +7,7 @@
 #include "app/display_mode.h"
 #include "app/seams.h"
 #include "scene/action_queue.h"
+#include "scene/idle_redraw.h"
 #include "scene/trans_runner.h"
 #include "archive/arc.h"
 #include "gfx/mul255.h"
@@ -106,6 +107,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   InitSpriteTables();
   ResetSceneActions();
   InstallTransitionRunner();
+  InstallSceneActionRunner();
   ResetTransitionRunner();
   InitMsgWindowTables();
   // Text needs a font before any script asks for one (a `fnt` equal to the settings changes

@@ -77,10 +77,40 @@ void rule_row_plain(uint8_t* d, const uint8_t* n, const uint8_t* o, const uint8_
 
 // The two-pixel path's weight is clamp(m + 256 - f, 0, 255) >> 1 for every f: below 256 the sum
 // is never negative, from 256 on it never exceeds 255.
+#if defined(__SSE2__)
+// The same weights eight pixels to a pair of AVX2 registers; returns the pixels done.
+__attribute__((target("avx2"))) int32_t rule_row_pair_avx2(uint8_t* d, const uint8_t* n, const uint8_t* o,
+                                                           const uint8_t* m, int32_t count, int32_t f) {
+  const __m128i z = _mm_setzero_si128();
+  const __m256i z2 = _mm256_setzero_si256();
+  const __m128i bias = _mm_set1_epi16(int16_t(256 - f));
+  const __m128i top = _mm_set1_epi16(255);
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    int64_t eight;
+    std::memcpy(&eight, m + i, 8);
+    const __m128i mv = _mm_unpacklo_epi8(_mm_cvtsi64_si128(eight), z);
+    const __m128i k = _mm_srli_epi16(_mm_min_epi16(_mm_max_epi16(_mm_add_epi16(mv, bias), z), top), 1);
+    const __m128i k03 = _mm_unpacklo_epi16(k, k), k47 = _mm_unpackhi_epi16(k, k);
+    // In-lane unpacking puts pixels 0, 1, 4, 5 in the low words and 2, 3, 6, 7 in the high.
+    const __m256i wlo = _mm256_set_m128i(_mm_unpacklo_epi32(k47, k47), _mm_unpacklo_epi32(k03, k03));
+    const __m256i whi = _mm256_set_m128i(_mm_unpackhi_epi32(k47, k47), _mm_unpackhi_epi32(k03, k03));
+    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + 4 * i));
+    const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + 4 * i));
+    const __m256i nl = _mm256_unpacklo_epi8(nv, z2), nh = _mm256_unpackhi_epi8(nv, z2);
+    const __m256i lo = _mm256_add_epi16(nl, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(ov, z2), nl), wlo), 7));
+    const __m256i hi = _mm256_add_epi16(nh, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(ov, z2), nh), whi), 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 void rule_row_pair(uint8_t* d, const uint8_t* n, const uint8_t* o, const uint8_t* m,
                    int32_t count, const int32_t* k_of, int32_t f) {
   int32_t i = 0;
 #if defined(__SSE2__)
+  if (pix::has_avx2()) i = rule_row_pair_avx2(d, n, o, m, count, f);
   const __m128i z = _mm_setzero_si128();
   const __m128i bias = _mm_set1_epi16(int16_t(256 - f));
   const __m128i top = _mm_set1_epi16(255);

@@ -8,6 +8,7 @@
 #include "scene/action_queue.h"
 #include "scene/compose.h"
 #include "scene/graphics_loader.h"
+#include "scene/msg_window.h"
 #include "scene/raster.h"
 #include "scene/refresh.h"
 #include "scene/sprite.h"
@@ -87,6 +88,9 @@ void CmdUd() {
     p6 = t;
   }
   SetSceneAction(type, 0, 0, 1280, 720, p5, p6);
+  // The windows come back with the next text.
+  for (auto& w : g_ppMsgWindow)
+    if (w) w->m_cState = kWndDefined;
   start_effect_wait();
 }
 

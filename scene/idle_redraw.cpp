@@ -1,0 +1,131 @@
+#include "scene/idle_redraw.h"
+
+#include <string>
+
+#include "app/core/app_base.h"
+#include "app/core/qor_base.h"
+#include "app/seams.h"
+#include "gfx/virtual_screen.h"
+#include "scene/action_queue.h"
+#include "scene/backlog.h"
+#include "scene/compose.h"
+#include "scene/msg_window.h"
+#include "scene/scene_runner.h"
+#include "scene/sprite.h"
+#include "scene/sprite_draw.h"
+#include "scene/typewriter.h"
+#include "scene/wait_state.h"
+#include "script/script_state.h"
+#include "script/system_data.h"
+
+namespace {
+
+// RGB word (0x00RRGGBB) to the screen fill's colour (0x00BBGGRR).
+uint32_t colorref(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
+
+bool is_frame_set_kind(int8_t kind) { return kind != 8 && kind != -8 && kind != 24 && kind != 32; }
+
+bool current_window_shown() {
+  const CMsgWindow* w = CurrentMsgWindow();
+  return w && w->m_cState == kWndShown;
+}
+
+void draw(CSprite* s) { DrawSprite(s, s->m_sX, s->m_sY, g_pVsCompose, s->m_cCell, s->m_cCellsM1, 255, 1, 1); }
+
+void draw_system_sprites() {
+  for (auto& p : g_ppSprite)
+    if (p->Shown() && p->m_cSystem != 0) draw(p.get());
+}
+
+void draw_weather() {
+  if (g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsCompose, 1);
+}
+
+// The page text and the part of the current text typed so far.
+std::string typed_text() {
+  std::string text = g_pszPageText;
+  const char* from = g_RootContext.m_pszText;
+  const char* to = g_RootContext.m_pszCursor;
+  const char* buf = g_pszLineBuf.data();
+  const char* end = buf + g_pszLineBuf.size();
+  if (from && to && from >= buf && to <= end && from < to) text.append(from, to);
+  return text;
+}
+
+bool nothing_left_of_text() {
+  const char* c = g_RootContext.m_pszCursor;
+  const char* buf = g_pszLineBuf.data();
+  return !c || c < buf || c >= buf + g_pszLineBuf.size() || *c == '\0';
+}
+
+void redraw_text() {
+  if (g_nPendState == PND_LOG) {
+    DrawBacklogPage();
+    return;
+  }
+  CMsgWindow* w = CurrentMsgWindow();
+  if (!w || w->m_cState != kWndShown) return;
+  if (g_nTextSpeed == 3 && nothing_left_of_text()) {
+    w->Home();
+    RedrawMsgWindow(w, kScrCompose, 0);
+    if (!IsSkipping()) SceneContinueText();
+    return;
+  }
+  const std::string text = typed_text();
+  PrintWindowText(text.c_str(), 0);
+}
+
+int idle_redraw() {
+  CQorBase* q = g_App.m_pQorBase;
+  if (!q || !g_pVsCompose || !g_pVsScene || !g_pVsDisplay) return 0;
+  if (q->m_nTransitionMark != 0) return 0;
+  bool frame_set = false;
+  for (auto& p : g_ppSprite)
+    if (p->Shown() && is_frame_set_kind(p->m_cKind)) frame_set = true;
+  if (q->m_bFillPending == 1) return 0;
+  if (!frame_set && q->m_nRasterState == 0 && !WeatherLayersActive()) return 0;
+
+  const bool window_shown = current_window_shown();
+  if (frame_set) {
+    // The last normal sprite carries the scene, the raster wave and the weather along.
+    bool drawn = false;
+    for (size_t i = 0; i < g_ppSprite.size(); ++i) {
+      CSprite* s = g_ppSprite[i].get();
+      if (!s->Shown()) continue;
+      if (i == 0 || s->m_cSystem == 0 || window_shown) {
+        draw(s);
+        drawn = true;
+      }
+    }
+    if (!drawn) {
+      VsFill(g_pVsCompose, colorref(g_crFill));
+      draw_weather();
+    }
+  } else {
+    if (q->m_nRasterState != 0)
+      ApplyRasterKind(1);
+    else
+      VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsScene, g_pVsCompose);
+    draw_weather();
+    if (window_shown) draw_system_sprites();
+  }
+  VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsCompose, g_pVsDisplay);
+  redraw_text();
+  return 1;
+}
+
+// The sprite effects of `ef` and `efex` (39 to 70) run here once they are built.
+int run_sprite_effect(CBuffer*, CBuffer*) { return 0; }
+
+}  // namespace
+
+bool WeatherLayersActive() { return false; }
+
+int RunSceneAction(CBuffer* display, CBuffer* scene) {
+  const int32_t type = SceneHeadActionType();
+  if (type == 0 || type == 1 || type == 2 || (type >= 71 && type <= 75)) return idle_redraw();
+  if (type >= 39 && type <= 70) return run_sprite_effect(display, scene);
+  return 0;
+}
+
+void InstallSceneActionRunner() { g_pfnRunSceneAction = &RunSceneAction; }
