@@ -42,21 +42,9 @@ void draw_weather() {
 }
 
 // The page text and the part of the current text typed so far.
-std::string typed_text() {
-  std::string text = g_pszPageText;
-  const char* from = g_RootContext.m_pszText;
-  const char* to = g_RootContext.m_pszCursor;
-  const char* buf = g_pszLineBuf.data();
-  const char* end = buf + g_pszLineBuf.size();
-  if (from && to && from >= buf && to <= end && from < to) text.append(from, to);
-  return text;
-}
-
-bool nothing_left_of_text() {
-  const char* c = g_RootContext.m_pszCursor;
-  const char* buf = g_pszLineBuf.data();
-  return !c || c < buf || c >= buf + g_pszLineBuf.size() || *c == '\0';
-}
+// Nothing of the page is on the window yet: the page was just turned and the text of the
+// whole-page speed is still to come. (At a wait the page text is there and is reprinted.)
+bool nothing_left_of_page() { return g_nPendState == PND_MSGOUT && PageTextWithTyped().empty(); }
 
 void redraw_text() {
   if (g_nPendState == PND_LOG) {
@@ -65,14 +53,14 @@ void redraw_text() {
   }
   CMsgWindow* w = CurrentMsgWindow();
   if (!w || w->m_cState != kWndShown) return;
-  if (g_nTextSpeed == 3 && nothing_left_of_text()) {
+  if (g_nTextSpeed == 3 && nothing_left_of_page()) {
     w->Home();
     RedrawMsgWindow(w, kScrCompose, 0);
     if (!IsSkipping()) SceneContinueText();
     return;
   }
-  const std::string text = typed_text();
-  PrintWindowText(text.c_str(), 0);
+  // The page text and the part of the current text typed so far.
+  PrintWindowText(nullptr, 0);
 }
 
 int idle_redraw() {
