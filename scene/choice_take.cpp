@@ -1,9 +1,12 @@
 // Taking the highlighted choice, and the cursor glide onto the first choice.
+#include <string>
+
 #include "app/core/app_base.h"
 #include "app/display_mode.h"
 #include "app/seams.h"
 #include "scene/action_queue.h"
 #include "scene/choice.h"
+#include "platform/trace.h"
 #include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
@@ -25,6 +28,7 @@ void TakeChoice() {
   g_nPendState = 0;
   g_bTextInline = 0;
   SetResultInt(i);
+  plat::trace("choice", std::to_string(i));
   g_nChoiceCount = 0;
   g_nChoiceHover = 0;
   w->Home();

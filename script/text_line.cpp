@@ -20,6 +20,7 @@
 #include "script/read_mark.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -267,6 +268,8 @@ void PrepareTextLine(const std::string& line) {
   }
   AppendBacklog(r.text);
   MarkRead();
+  // The run log shows what the player is given to read.
+  plat::trace("text", plat::sjis_to_utf8(r.text));
   CMsgWindow* w = CurrentMsgWindow();
   if (!w) {
     ScriptBox(SJ("テキストを表示するカレントウィンドウが設定されていません。"), SJ("デバッグ"));
