@@ -322,31 +322,12 @@ void CAntiFont::BuildCoverage(const char* text, uint8_t* bitmap, int32_t width) 
 }
 
 void CAntiFont::BlendGlyph(uint8_t* dest, int32_t x, int32_t y, const uint8_t* bitmap, int32_t width, int32_t h,
-                           uint32_t colorref, bool mmx) {
+                           uint32_t colorref, bool mmx, glyph::BlendPath path) {
   // No partial glyphs at the right or bottom edge; callers keep x and y non-negative, and a
   // glyph that would start outside is left out too.
   if (x < 0 || y < 0 || int64_t(x) + width >= kScreenW || int64_t(y) + h >= kScreenH) return;
-  const int32_t c[4] = {int32_t((colorref >> 16) & 0xFF), int32_t((colorref >> 8) & 0xFF), int32_t(colorref & 0xFF), 0};
-  for (int32_t r = 0; r < h; ++r) {
-    uint8_t* d = dest + size_t(y + r) * kScreenPitch + size_t(x) * 4;
-    const uint8_t* v = bitmap + size_t(r) * size_t(width);
-    if (mmx) {
-      for (int32_t k = 0; k + 1 < width; k += 2) {
-        if (v[k] == 0 && v[k + 1] == 0) continue;
-        for (int p = 0; p < 2; ++p) {
-          int32_t half = v[k + p] >> 1;
-          uint8_t* px = d + (k + p) * 4;
-          for (int b = 0; b < 4; ++b) px[b] = static_cast<uint8_t>(px[b] + (((c[b] - px[b]) * half) >> 7));
-        }
-      }
-    } else {
-      for (int32_t k = 0; k < width; ++k) {
-        if (v[k] == 0) continue;
-        uint8_t* px = d + k * 4;
-        for (int b = 0; b < 3; ++b) px[b] = static_cast<uint8_t>(px[b] + (((c[b] - px[b]) * v[k]) >> 8));
-      }
-    }
-  }
+  glyph::BlendRows(path, dest + size_t(y) * kScreenPitch + size_t(x) * 4, kScreenPitch, bitmap, width, h, colorref,
+                   mmx);
 }
 
 void CAntiFont::DrawString(const char* text, int32_t x, uint8_t* dest, uint32_t colorref, int32_t y, int32_t count) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/glyph_blend.h"
 #include "platform/font.h"
 #include "platform/types.h"
 
@@ -75,7 +76,7 @@ class CAntiFont {
   // Blends one coverage bitmap (width bytes a row, h rows) at (x, y) of a 1280 x 720 picture,
   // with the edge rule: nothing is drawn when it would reach the right or bottom edge.
   static void BlendGlyph(uint8_t* dest, int32_t x, int32_t y, const uint8_t* bitmap, int32_t width, int32_t h,
-                         uint32_t colorref, bool mmx);
+                         uint32_t colorref, bool mmx, glyph::BlendPath path = glyph::BestPath());
 
   // Tests replace the rasteriser; null goes back to the font service.
   void SetRasterizer(IGlyphRasterizer* r) { m_pRasterizer = r; }
