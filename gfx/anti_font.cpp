@@ -136,7 +136,7 @@ bool view_grey_dib(const BitmapResource* res, GreyView& v) {
 
 std::unique_ptr<IGlyphRasterizer> MakeFontServiceRasterizer() { return std::make_unique<FontServiceRasterizer>(); }
 
-CAntiFont::CAntiFont() = default;
+CAntiFont::CAntiFont() { m_nKeyId = KeyIdOf(m_sKeySuffix); }
 CAntiFont::~CAntiFont() = default;
 
 void CAntiFont::Reset() {
@@ -150,6 +150,8 @@ void CAntiFont::Reset() {
   m_bHasFont = false;
   m_nHeight = m_nAdvance = 0;
   m_sKeySuffix.clear();
+  m_KeyIds.clear();
+  m_nKeyId = KeyIdOf(m_sKeySuffix);
   m_nBuilds = 0;
   m_bInit = false;
   m_pOwnRasterizer.reset();
@@ -192,6 +194,7 @@ void CAntiFont::SetFont(const LOGFONTA& lf, const plat::Font* reference) {
   m_nHeight = static_cast<int32_t>(mag);
   m_sKeySuffix = std::to_string(m_nHeight) + '/' + std::to_string(m_lfFont.lfWeight) + '/' +
                  std::to_string(m_lfFont.lfItalic) + '/' + fold(face_of(m_lfFont));
+  m_nKeyId = KeyIdOf(m_sKeySuffix);
 
   const plat::Font* ref = reference ? reference : m_pReference;
   auto width_of = [&](uint32_t code) -> int64_t {
@@ -204,15 +207,20 @@ void CAntiFont::SetFont(const LOGFONTA& lf, const plat::Font* reference) {
   m_nAdvance = static_cast<int32_t>(std::min<int64_t>(a, 4096));
 }
 
-std::string CAntiFont::CacheKey(int32_t code) const {
-  std::string k(4, '\0');
-  for (int i = 0; i < 4; ++i) k[i] = static_cast<char>(uint32_t(code) >> (8 * i));
-  return k + m_sKeySuffix;
+uint32_t CAntiFont::KeyIdOf(const std::string& suffix) {
+  return m_KeyIds.try_emplace(suffix, static_cast<uint32_t>(m_KeyIds.size())).first->second;
 }
 
+uint64_t CAntiFont::CacheKey(int32_t code) const { return uint64_t(m_nKeyId) << 32 | uint32_t(code); }
+
 const GlyphCacheNode* CAntiFont::Lookup(int32_t code, const char* text) {
-  std::string key = CacheKey(code);
-  if (auto it = m_Index.find(key); it != m_Index.end()) return it->second;
+  const uint64_t key = CacheKey(code);
+  // An outlined cell asks for one glyph many times in a row.
+  if (m_pLastHit && m_nLastKey == key) return m_pLastHit;
+  if (auto it = m_Index.find(key); it != m_Index.end()) {
+    m_nLastKey = key;
+    return m_pLastHit = it->second;
+  }
   if (m_nCacheBytes > kCacheLimit) FreeCache();
   auto node = std::make_unique<GlyphCacheNode>();
   node->code = code;
@@ -228,8 +236,9 @@ const GlyphCacheNode* CAntiFont::Lookup(int32_t code, const char* text) {
   m_nCacheBytes += node->size;
   GlyphCacheNode* raw = node.get();
   m_Cache.push_back(std::move(node));
-  m_Index.emplace(std::move(key), raw);
-  return raw;
+  m_Index.emplace(key, raw);
+  m_nLastKey = key;
+  return m_pLastHit = raw;
 }
 
 uint32_t CAntiFont::GetGlyph(int32_t code, const char* text, const uint8_t** out) {
@@ -240,6 +249,7 @@ uint32_t CAntiFont::GetGlyph(int32_t code, const char* text, const uint8_t** out
 
 void CAntiFont::FreeCache() {
   m_Index.clear();
+  m_pLastHit = nullptr;
   m_Cache.clear();
   m_nCacheBytes = 0;
 }

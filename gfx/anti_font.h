@@ -93,7 +93,9 @@ class CAntiFont {
  private:
   IGlyphRasterizer& Rasterizer();
   bool UseMmx() const { return m_pnUseMmx && *m_pnUseMmx == 1; }
-  std::string CacheKey(int32_t code) const;
+  // The code in the low half, the number of the font's key suffix in the high half.
+  uint64_t CacheKey(int32_t code) const;
+  uint32_t KeyIdOf(const std::string& suffix);
   const GlyphCacheNode* Lookup(int32_t code, const char* text);
 
   HWND m_hwndOwner = nullptr;
@@ -106,8 +108,12 @@ class CAntiFont {
   int32_t m_nHeight = 0;
   int32_t m_nAdvance = 0;
   std::string m_sKeySuffix;  // size, weight, italic and folded face of the cache key
+  uint32_t m_nKeyId = 0;     // its number in m_KeyIds
+  std::unordered_map<std::string, uint32_t> m_KeyIds;  // every suffix met, numbered from 0
   std::vector<std::unique_ptr<GlyphCacheNode>> m_Cache;  // in the order they were made
-  std::unordered_map<std::string, GlyphCacheNode*> m_Index;
+  std::unordered_map<uint64_t, GlyphCacheNode*> m_Index;
+  uint64_t m_nLastKey = 0;
+  const GlyphCacheNode* m_pLastHit = nullptr;  // the last node found or made; none after a flush
   uint64_t m_nCacheBytes = 0;
   uint64_t m_nBuilds = 0;
   bool m_bInit = false;

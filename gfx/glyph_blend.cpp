@@ -99,7 +99,8 @@ void sse2_rows(uint8_t* dest, size_t pitch, const uint8_t* bitmap, int32_t width
   for (int32_t r = 0; r < h; ++r) {
     uint8_t* d = dest + size_t(r) * pitch;
     const uint8_t* v = bitmap + size_t(r) * size_t(width);
-    reference_row(d, v, sse2_row<Pair>(d, v, width, c, wmask), width, col, Pair);
+    const int32_t k = sse2_row<Pair>(d, v, width, c, wmask);
+    if (k + (Pair ? 1 : 0) < width) reference_row(d, v, k, width, col, Pair);
   }
 }
 
@@ -155,9 +156,11 @@ __attribute__((target("avx2"))) void avx2_rows(uint8_t* dest, size_t pitch, cons
       _mm256_storeu_si256(p, _mm256_packus_epi16(blend_lanes8<Pair>(_mm256_unpacklo_epi8(dv, z), wl, c),
                                                  blend_lanes8<Pair>(_mm256_unpackhi_epi8(dv, z), wh, c)));
     }
-    // A group of four, then single pixels.
-    if (k + 4 <= width) k += sse2_row<Pair>(d + k * 4, v + k, 4, c4, wmask);
-    reference_row(d, v, k, width, col, Pair);
+    // A group of four, then single pixels; most widths end here.
+    if (k + (Pair ? 1 : 0) < width) {
+      if (k + 4 <= width) k += sse2_row<Pair>(d + k * 4, v + k, 4, c4, wmask);
+      reference_row(d, v, k, width, col, Pair);
+    }
   }
 }
 #endif
