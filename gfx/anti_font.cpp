@@ -310,23 +310,36 @@ void CAntiFont::BuildCoverage(const char* text, uint8_t* bitmap, int32_t width) 
   if (first == '@') RenderSpecialGlyph(bytes[1]);
   else RenderGlyph(bytes, n);
 
-  // Red byte of the surface pixel at display row dr, column c; outside the surface reads 0.
-  auto sample = [&](int32_t dr, int32_t c) -> uint32_t {
-    if (dr >= kS || c >= kS) return 0;
-    return m_Surface[size_t(kS - 1 - dr) * kSurfacePitch + size_t(c) * 3 + 2];
-  };
+  // Per coverage row, the sums of the four display rows of every surface column (the red byte);
+  // columns past the surface read 0.
   const int32_t a = m_nAdvance;
+  uint32_t sums[kS];
   for (int32_t y = 0; y < m_nHeight; ++y) {
+    std::fill(std::begin(sums), std::end(sums), 0u);
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t dr = 4 * y + i;
+      if (dr >= kS) break;
+      const uint8_t* row = m_Surface.data() + size_t(kS - 1 - dr) * kSurfacePitch + 2;
+      for (int32_t c = 0; c < kS; ++c) sums[c] += row[size_t(c) * 3];
+    }
     uint8_t* out = bitmap + size_t(y) * size_t(width);
     for (int32_t k = 0; k < width; ++k) {
-      uint32_t sum = 0, count = 0;
-      for (int32_t j = 0; j < 4; ++j) {
-        // The last three columns average only the block columns left of the advance.
-        if (k + 3 >= a && k + j >= a) continue;
-        for (int32_t i = 0; i < 4; ++i) sum += sample(4 * y + i, 4 * k + j);
-        count += 4;
+      auto col = [&](int32_t j) -> uint32_t {
+        const int64_t c = 4 * int64_t(k) + j;
+        return c < kS ? sums[c] : 0;
+      };
+      if (k + 3 < a) {
+        out[k] = static_cast<uint8_t>((col(0) + col(1) + col(2) + col(3)) >> 4);
+        continue;
       }
-      out[k] = static_cast<uint8_t>(count == 16 ? sum >> 4 : count ? sum / count : 0);
+      // The last three columns average only the block columns left of the advance.
+      uint32_t sum = 0, count = 0;
+      for (int32_t j = 0; j < 4; ++j)
+        if (k + j < a) {
+          sum += col(j);
+          count += 4;
+        }
+      out[k] = static_cast<uint8_t>(count ? sum / count : 0);
     }
   }
 }

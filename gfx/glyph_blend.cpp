@@ -23,14 +23,14 @@ void reference_row(uint8_t* d, const uint8_t* v, int32_t from, int32_t width, co
       if (v[k] == 0 && v[k + 1] == 0) continue;
       for (int p = 0; p < 2; ++p) {
         int32_t half = v[k + p] >> 1;
-        uint8_t* px = d + (k + p) * 4;
+        uint8_t* px = d + ptrdiff_t(k + p) * 4;
         for (int b = 0; b < 4; ++b) px[b] = static_cast<uint8_t>(px[b] + (((c[b] - px[b]) * half) >> 7));
       }
     }
   } else {
     for (int32_t k = from; k < width; ++k) {
       if (v[k] == 0) continue;
-      uint8_t* px = d + k * 4;
+      uint8_t* px = d + ptrdiff_t(k) * 4;
       for (int b = 0; b < 3; ++b) px[b] = static_cast<uint8_t>(px[b] + (((c[b] - px[b]) * v[k]) >> 8));
     }
   }
@@ -44,8 +44,8 @@ void reference_rows(uint8_t* dest, size_t pitch, const uint8_t* bitmap, int32_t 
 
 // A group of coverage values that leaves every byte as it is: all 0 on the plain path; all
 // below 2 on the pair path, whose weight is v >> 1.
-constexpr uint32_t kIdle32[2] = {0xFFFFFFFFu, 0xFEFEFEFEu};
-constexpr uint64_t kIdle64[2] = {~uint64_t(0), 0xFEFEFEFEFEFEFEFEull};
+[[maybe_unused]] constexpr uint32_t kIdle32[2] = {0xFFFFFFFFu, 0xFEFEFEFEu};
+[[maybe_unused]] constexpr uint64_t kIdle64[2] = {~uint64_t(0), 0xFEFEFEFEFEFEFEFEull};
 
 #if defined(__SSE2__)
 // Both formulas in 16-bit lanes, exact: on the plain path (2 (c - d)) * (128 v) >> 16 is
@@ -76,7 +76,7 @@ int32_t sse2_row(uint8_t* d, const uint8_t* v, int32_t width, __m128i c, __m128i
       wl = _mm_and_si128(_mm_slli_epi16(wl, 7), wmask);
       wh = _mm_and_si128(_mm_slli_epi16(wh, 7), wmask);
     }
-    __m128i* p = reinterpret_cast<__m128i*>(d + k * 4);
+    __m128i* p = reinterpret_cast<__m128i*>(d + ptrdiff_t(k) * 4);
     const __m128i dv = _mm_loadu_si128(p);
     _mm_storeu_si128(p, _mm_packus_epi16(blend_lanes<Pair>(_mm_unpacklo_epi8(dv, z), wl, c),
                                          blend_lanes<Pair>(_mm_unpackhi_epi8(dv, z), wh, c)));
@@ -151,14 +151,14 @@ __attribute__((target("avx2"))) void avx2_rows(uint8_t* dest, size_t pitch, cons
         wl = _mm256_slli_epi16(wl, 7);
         wh = _mm256_slli_epi16(wh, 7);
       }
-      __m256i* p = reinterpret_cast<__m256i*>(d + k * 4);
+      __m256i* p = reinterpret_cast<__m256i*>(d + ptrdiff_t(k) * 4);
       const __m256i dv = _mm256_loadu_si256(p);
       _mm256_storeu_si256(p, _mm256_packus_epi16(blend_lanes8<Pair>(_mm256_unpacklo_epi8(dv, z), wl, c),
                                                  blend_lanes8<Pair>(_mm256_unpackhi_epi8(dv, z), wh, c)));
     }
     // A group of four, then single pixels; most widths end here.
     if (k + (Pair ? 1 : 0) < width) {
-      if (k + 4 <= width) k += sse2_row<Pair>(d + k * 4, v + k, 4, c4, wmask);
+      if (k + 4 <= width) k += sse2_row<Pair>(d + ptrdiff_t(k) * 4, v + k, 4, c4, wmask);
       reference_row(d, v, k, width, col, Pair);
     }
   }
