@@ -310,23 +310,24 @@ void CAntiFont::BuildCoverage(const char* text, uint8_t* bitmap, int32_t width) 
   if (first == '@') RenderSpecialGlyph(bytes[1]);
   else RenderGlyph(bytes, n);
 
-  // Per coverage row, the sums of the four display rows of every surface column (the red byte);
-  // columns past the surface read 0.
+  // Per coverage row, the four display rows summed byte by byte over the columns the bitmap
+  // reaches; the red bytes of those sums are the samples. Columns past the surface read 0.
   const int32_t a = m_nAdvance;
-  uint32_t sums[kS];
+  const size_t reach = size_t(std::min<int64_t>(kS, 4 * int64_t(width))) * 3;
+  uint16_t sums[kSurfacePitch];
   for (int32_t y = 0; y < m_nHeight; ++y) {
-    std::fill(std::begin(sums), std::end(sums), 0u);
+    std::fill(sums, sums + reach, uint16_t(0));
     for (int32_t i = 0; i < 4; ++i) {
       const int32_t dr = 4 * y + i;
       if (dr >= kS) break;
-      const uint8_t* row = m_Surface.data() + size_t(kS - 1 - dr) * kSurfacePitch + 2;
-      for (int32_t c = 0; c < kS; ++c) sums[c] += row[size_t(c) * 3];
+      const uint8_t* row = m_Surface.data() + size_t(kS - 1 - dr) * kSurfacePitch;
+      for (size_t b = 0; b < reach; ++b) sums[b] = static_cast<uint16_t>(sums[b] + row[b]);
     }
     uint8_t* out = bitmap + size_t(y) * size_t(width);
     for (int32_t k = 0; k < width; ++k) {
       auto col = [&](int32_t j) -> uint32_t {
         const int64_t c = 4 * int64_t(k) + j;
-        return c < kS ? sums[c] : 0;
+        return c < kS ? sums[size_t(c) * 3 + 2] : 0;
       };
       if (k + 3 < a) {
         out[k] = static_cast<uint8_t>((col(0) + col(1) + col(2) + col(3)) >> 4);
