@@ -79,4 +79,48 @@ void BM_GlyphsCachedFullCache(benchmark::State& state) {
 }
 BENCHMARK(BM_GlyphsCachedFullCache);
 
+// Outlined cells as the message window draws them: each glyph sixteen times around its place
+// (Arg 1; Arg 0 draws all seventeen at the place itself), then once in the text colour.
+void BM_OutlinedCells(benchmark::State& state) {
+  static constexpr int kDx[8] = {1, -1, 1, -1, 0, -1, 1, 0}, kDy[8] = {1, 1, -1, -1, 1, 0, 0, -1};
+  const int32_t spread = static_cast<int32_t>(state.range(0));
+  Setup s(24);
+  const std::string& t = line();
+  auto draw = [&] {
+    for (size_t i = 0; i + 1 < t.size(); i += 2) {
+      const int32_t x = 20 + int32_t(i / 2) * 26, y = 100;
+      for (int w = 1; w <= 2; ++w)
+        for (int k = 0; k < 8; ++k) s.font.DrawGlyph(t.data() + i, s.screen.data(), 0x202020, x + kDx[k] * w * spread, y + kDy[k] * w * spread);
+      s.font.DrawGlyph(t.data() + i, s.screen.data(), 0xFFFFFF, x, y);
+    }
+  };
+  draw();
+  for (auto _ : state) {
+    draw();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(t.size() / 2) * 17);
+}
+BENCHMARK(BM_OutlinedCells)->Arg(0)->Arg(1);
+
+// One cached glyph of the 24-pixel font blended by each row path (0 plain loops, 1 SSE2,
+// 2 AVX2), on the MMX switch (Arg 1) and off.
+void BM_BlendPath(benchmark::State& state) {
+  const auto path = static_cast<glyph::BlendPath>(state.range(0));
+  const bool pair = state.range(1) != 0;
+  if (!glyph::PathAvailable(path)) {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  Setup s(24);
+  const uint8_t* bitmap = nullptr;
+  s.font.GetGlyph(0x8CE1, "\x8C\xE1", &bitmap);  // a character with strokes all over its cell
+  for (auto _ : state) {
+    CAntiFont::BlendGlyph(s.screen.data(), 301, 101, bitmap, s.font.BitmapWidth(), s.font.Height(), 0x202020, pair, path);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BlendPath)->ArgsProduct({{0, 1, 2}, {1, 0}});
+
 }  // namespace

@@ -136,7 +136,7 @@ bool view_grey_dib(const BitmapResource* res, GreyView& v) {
 
 std::unique_ptr<IGlyphRasterizer> MakeFontServiceRasterizer() { return std::make_unique<FontServiceRasterizer>(); }
 
-CAntiFont::CAntiFont() = default;
+CAntiFont::CAntiFont() { m_nKeyId = KeyIdOf(m_sKeySuffix); }
 CAntiFont::~CAntiFont() = default;
 
 void CAntiFont::Reset() {
@@ -150,6 +150,8 @@ void CAntiFont::Reset() {
   m_bHasFont = false;
   m_nHeight = m_nAdvance = 0;
   m_sKeySuffix.clear();
+  m_KeyIds.clear();
+  m_nKeyId = KeyIdOf(m_sKeySuffix);
   m_nBuilds = 0;
   m_bInit = false;
   m_pOwnRasterizer.reset();
@@ -192,6 +194,7 @@ void CAntiFont::SetFont(const LOGFONTA& lf, const plat::Font* reference) {
   m_nHeight = static_cast<int32_t>(mag);
   m_sKeySuffix = std::to_string(m_nHeight) + '/' + std::to_string(m_lfFont.lfWeight) + '/' +
                  std::to_string(m_lfFont.lfItalic) + '/' + fold(face_of(m_lfFont));
+  m_nKeyId = KeyIdOf(m_sKeySuffix);
 
   const plat::Font* ref = reference ? reference : m_pReference;
   auto width_of = [&](uint32_t code) -> int64_t {
@@ -204,15 +207,20 @@ void CAntiFont::SetFont(const LOGFONTA& lf, const plat::Font* reference) {
   m_nAdvance = static_cast<int32_t>(std::min<int64_t>(a, 4096));
 }
 
-std::string CAntiFont::CacheKey(int32_t code) const {
-  std::string k(4, '\0');
-  for (int i = 0; i < 4; ++i) k[i] = static_cast<char>(uint32_t(code) >> (8 * i));
-  return k + m_sKeySuffix;
+uint32_t CAntiFont::KeyIdOf(const std::string& suffix) {
+  return m_KeyIds.try_emplace(suffix, static_cast<uint32_t>(m_KeyIds.size())).first->second;
 }
 
+uint64_t CAntiFont::CacheKey(int32_t code) const { return uint64_t(m_nKeyId) << 32 | uint32_t(code); }
+
 const GlyphCacheNode* CAntiFont::Lookup(int32_t code, const char* text) {
-  std::string key = CacheKey(code);
-  if (auto it = m_Index.find(key); it != m_Index.end()) return it->second;
+  const uint64_t key = CacheKey(code);
+  // An outlined cell asks for one glyph many times in a row.
+  if (m_pLastHit && m_nLastKey == key) return m_pLastHit;
+  if (auto it = m_Index.find(key); it != m_Index.end()) {
+    m_nLastKey = key;
+    return m_pLastHit = it->second;
+  }
   if (m_nCacheBytes > kCacheLimit) FreeCache();
   auto node = std::make_unique<GlyphCacheNode>();
   node->code = code;
@@ -228,8 +236,9 @@ const GlyphCacheNode* CAntiFont::Lookup(int32_t code, const char* text) {
   m_nCacheBytes += node->size;
   GlyphCacheNode* raw = node.get();
   m_Cache.push_back(std::move(node));
-  m_Index.emplace(std::move(key), raw);
-  return raw;
+  m_Index.emplace(key, raw);
+  m_nLastKey = key;
+  return m_pLastHit = raw;
 }
 
 uint32_t CAntiFont::GetGlyph(int32_t code, const char* text, const uint8_t** out) {
@@ -240,6 +249,7 @@ uint32_t CAntiFont::GetGlyph(int32_t code, const char* text, const uint8_t** out
 
 void CAntiFont::FreeCache() {
   m_Index.clear();
+  m_pLastHit = nullptr;
   m_Cache.clear();
   m_nCacheBytes = 0;
 }
@@ -300,53 +310,48 @@ void CAntiFont::BuildCoverage(const char* text, uint8_t* bitmap, int32_t width) 
   if (first == '@') RenderSpecialGlyph(bytes[1]);
   else RenderGlyph(bytes, n);
 
-  // Red byte of the surface pixel at display row dr, column c; outside the surface reads 0.
-  auto sample = [&](int32_t dr, int32_t c) -> uint32_t {
-    if (dr >= kS || c >= kS) return 0;
-    return m_Surface[size_t(kS - 1 - dr) * kSurfacePitch + size_t(c) * 3 + 2];
-  };
+  // Per coverage row, the four display rows summed byte by byte over the columns the bitmap
+  // reaches; the red bytes of those sums are the samples. Columns past the surface read 0.
   const int32_t a = m_nAdvance;
+  const size_t reach = size_t(std::min<int64_t>(kS, 4 * int64_t(width))) * 3;
+  uint16_t sums[kSurfacePitch];
   for (int32_t y = 0; y < m_nHeight; ++y) {
+    std::fill(sums, sums + reach, uint16_t(0));
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t dr = 4 * y + i;
+      if (dr >= kS) break;
+      const uint8_t* row = m_Surface.data() + size_t(kS - 1 - dr) * kSurfacePitch;
+      for (size_t b = 0; b < reach; ++b) sums[b] = static_cast<uint16_t>(sums[b] + row[b]);
+    }
     uint8_t* out = bitmap + size_t(y) * size_t(width);
     for (int32_t k = 0; k < width; ++k) {
-      uint32_t sum = 0, count = 0;
-      for (int32_t j = 0; j < 4; ++j) {
-        // The last three columns average only the block columns left of the advance.
-        if (k + 3 >= a && k + j >= a) continue;
-        for (int32_t i = 0; i < 4; ++i) sum += sample(4 * y + i, 4 * k + j);
-        count += 4;
+      auto col = [&](int32_t j) -> uint32_t {
+        const int64_t c = 4 * int64_t(k) + j;
+        return c < kS ? sums[size_t(c) * 3 + 2] : 0;
+      };
+      if (k + 3 < a) {
+        out[k] = static_cast<uint8_t>((col(0) + col(1) + col(2) + col(3)) >> 4);
+        continue;
       }
-      out[k] = static_cast<uint8_t>(count == 16 ? sum >> 4 : count ? sum / count : 0);
+      // The last three columns average only the block columns left of the advance.
+      uint32_t sum = 0, count = 0;
+      for (int32_t j = 0; j < 4; ++j)
+        if (k + j < a) {
+          sum += col(j);
+          count += 4;
+        }
+      out[k] = static_cast<uint8_t>(count ? sum / count : 0);
     }
   }
 }
 
 void CAntiFont::BlendGlyph(uint8_t* dest, int32_t x, int32_t y, const uint8_t* bitmap, int32_t width, int32_t h,
-                           uint32_t colorref, bool mmx) {
+                           uint32_t colorref, bool mmx, glyph::BlendPath path) {
   // No partial glyphs at the right or bottom edge; callers keep x and y non-negative, and a
   // glyph that would start outside is left out too.
   if (x < 0 || y < 0 || int64_t(x) + width >= kScreenW || int64_t(y) + h >= kScreenH) return;
-  const int32_t c[4] = {int32_t((colorref >> 16) & 0xFF), int32_t((colorref >> 8) & 0xFF), int32_t(colorref & 0xFF), 0};
-  for (int32_t r = 0; r < h; ++r) {
-    uint8_t* d = dest + size_t(y + r) * kScreenPitch + size_t(x) * 4;
-    const uint8_t* v = bitmap + size_t(r) * size_t(width);
-    if (mmx) {
-      for (int32_t k = 0; k + 1 < width; k += 2) {
-        if (v[k] == 0 && v[k + 1] == 0) continue;
-        for (int p = 0; p < 2; ++p) {
-          int32_t half = v[k + p] >> 1;
-          uint8_t* px = d + (k + p) * 4;
-          for (int b = 0; b < 4; ++b) px[b] = static_cast<uint8_t>(px[b] + (((c[b] - px[b]) * half) >> 7));
-        }
-      }
-    } else {
-      for (int32_t k = 0; k < width; ++k) {
-        if (v[k] == 0) continue;
-        uint8_t* px = d + k * 4;
-        for (int b = 0; b < 3; ++b) px[b] = static_cast<uint8_t>(px[b] + (((c[b] - px[b]) * v[k]) >> 8));
-      }
-    }
-  }
+  glyph::BlendRows(path, dest + size_t(y) * kScreenPitch + size_t(x) * 4, kScreenPitch, bitmap, width, h, colorref,
+                   mmx);
 }
 
 void CAntiFont::DrawString(const char* text, int32_t x, uint8_t* dest, uint32_t colorref, int32_t y, int32_t count) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/glyph_blend.h"
 #include "platform/font.h"
 #include "platform/types.h"
 
@@ -75,7 +76,7 @@ class CAntiFont {
   // Blends one coverage bitmap (width bytes a row, h rows) at (x, y) of a 1280 x 720 picture,
   // with the edge rule: nothing is drawn when it would reach the right or bottom edge.
   static void BlendGlyph(uint8_t* dest, int32_t x, int32_t y, const uint8_t* bitmap, int32_t width, int32_t h,
-                         uint32_t colorref, bool mmx);
+                         uint32_t colorref, bool mmx, glyph::BlendPath path = glyph::BestPath());
 
   // Tests replace the rasteriser; null goes back to the font service.
   void SetRasterizer(IGlyphRasterizer* r) { m_pRasterizer = r; }
@@ -92,7 +93,9 @@ class CAntiFont {
  private:
   IGlyphRasterizer& Rasterizer();
   bool UseMmx() const { return m_pnUseMmx && *m_pnUseMmx == 1; }
-  std::string CacheKey(int32_t code) const;
+  // The code in the low half, the number of the font's key suffix in the high half.
+  uint64_t CacheKey(int32_t code) const;
+  uint32_t KeyIdOf(const std::string& suffix);
   const GlyphCacheNode* Lookup(int32_t code, const char* text);
 
   HWND m_hwndOwner = nullptr;
@@ -105,8 +108,12 @@ class CAntiFont {
   int32_t m_nHeight = 0;
   int32_t m_nAdvance = 0;
   std::string m_sKeySuffix;  // size, weight, italic and folded face of the cache key
+  uint32_t m_nKeyId = 0;     // its number in m_KeyIds
+  std::unordered_map<std::string, uint32_t> m_KeyIds;  // every suffix met, numbered from 0
   std::vector<std::unique_ptr<GlyphCacheNode>> m_Cache;  // in the order they were made
-  std::unordered_map<std::string, GlyphCacheNode*> m_Index;
+  std::unordered_map<uint64_t, GlyphCacheNode*> m_Index;
+  uint64_t m_nLastKey = 0;
+  const GlyphCacheNode* m_pLastHit = nullptr;  // the last node found or made; none after a flush
   uint64_t m_nCacheBytes = 0;
   uint64_t m_nBuilds = 0;
   bool m_bInit = false;

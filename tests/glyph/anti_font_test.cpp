@@ -282,6 +282,41 @@ TEST_F(AntiFontTest, CacheHitsPerCodeSizeFaceAndWeight) {
   EXPECT_EQ(font.CacheBytes(), 3u * 24 * 32 + 24 * 24);  // h = 20: 24 rows of a8 = 24
 }
 
+TEST_F(AntiFontTest, RepeatedRequestsBuildOnlyWhatTheKeyAsks) {
+  // Requests in a row, as an outlined cell makes them: each step a glyph, a font, a flush or a
+  // reset, and the number of builds after it.
+  enum Step { kA, kB, kOtherSize, kFirstFont, kFlush, kReset };
+  struct Case {
+    std::vector<Step> steps;
+    uint64_t builds;
+  } cases[] = {
+      {{kA, kA, kA}, 1},
+      {{kA, kB, kA, kB}, 2},
+      {{kA, kOtherSize, kA, kFirstFont, kA}, 2},
+      {{kA, kFlush, kA, kA}, 2},
+      {{kA, kReset, kFirstFont, kA}, 1},  // a reset forgets the builds too
+  };
+  for (const Case& c : cases) {
+    font.Reset();
+    font.Init(nullptr, nullptr, &mmx);
+    Select(24, 20);
+    const uint8_t* last = nullptr;
+    for (Step s : c.steps) {
+      switch (s) {
+        case kA: last = Glyph("\x82\xA0"); break;
+        case kB: last = Glyph("\x82\xA2"); break;
+        case kOtherSize: Select(20, 20); break;
+        case kFirstFont: Select(24, 20); break;
+        case kFlush: font.FreeCache(); break;
+        case kReset: font.Reset(); font.Init(nullptr, nullptr, &mmx); break;
+      }
+    }
+    EXPECT_EQ(font.BuildCount(), c.builds) << c.steps.size();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last[0], 255);  // the fake's block at the glyph origin, from a live bitmap
+  }
+}
+
 TEST_F(AntiFontTest, CacheIsFlushedWholeOnceItHoldsMoreThanOneMegabyte) {
   Select(64, 250);  // a8 = 256: 16,384 bytes a glyph, so 64 glyphs hold exactly 1 MiB
   char text[2] = {'\x88', 0};
