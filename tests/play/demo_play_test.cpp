@@ -1,0 +1,151 @@
+// The demo played as a player would, through qor-headless: clicks read the story, a right click
+// hides the window and the next click only brings it back, the third choice takes its branch,
+// the wheel opens and pages the backlog while "back to title" is grey, and the run ends cleanly.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/archive/run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LogLine {
+  int ms = 0;
+  std::string kind, rest;
+};
+
+std::vector<LogLine> ReadLog(const fs::path& p) {
+  std::vector<LogLine> out;
+  std::istringstream in(slurp(p));
+  std::string line;
+  while (std::getline(in, line)) {
+    LogLine l;
+    const size_t a = line.find('\t');
+    if (a == std::string::npos) continue;
+    const size_t b = line.find('\t', a + 1);
+    l.ms = std::stoi(line.substr(0, a));
+    l.kind = line.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+    if (b != std::string::npos) l.rest = line.substr(b + 1);
+    out.push_back(l);
+  }
+  return out;
+}
+
+class DemoPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qor_play_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    ToolRun r = run_tool("mkdemo", {std::string(QOR_SOURCE_DIR) + "/demo", (dir / "demo").string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  void TearDown() override { if (!HasFailure()) fs::remove_all(dir); }
+
+  ToolRun Play(const std::string& input, int ms) {
+    std::ofstream(dir / "input.txt") << input;
+    return run_tool("qor-headless",
+                    {"--input", (dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
+                     (dir / "log.txt").string(), (dir / "demo").string()},
+                    dir);
+  }
+  // Time of the first log line of this kind whose text starts with `prefix`, -1 when none.
+  int First(const std::vector<LogLine>& log, const std::string& kind, const std::string& prefix) {
+    for (const LogLine& l : log)
+      if (l.kind == kind && l.rest.rfind(prefix, 0) == 0) return l.ms;
+    return -1;
+  }
+
+  fs::path dir;
+};
+
+std::string Click(int ms, const char* button = "left") {
+  return std::to_string(ms) + " button " + button + " down\n" + std::to_string(ms + 50) + " button " + button +
+         " up\n";
+}
+
+// Reads the whole story: see the test below for what each part does.
+std::string ReadingInput() {
+  std::string in = "0 mouse 640 300\n";
+  // Left clicks every 1.5 s read the story; at the second text's line wait a right click hides
+  // the window, and the click after it only shows it again.
+  for (int k = 0; k < 12; ++k) in += Click(20000 + 1500 * k);
+  in += Click(21800, "right");
+  // The question came at 35000 and its line wait ended at 36500: the choices are up. The
+  // third one, then the wheel and the menu while its branch waits at its page end.
+  in += "37000 mouse 700 660\n" + Click(37100);
+  in += "38000 wheel 1\n38500 menu 112\n39000 wheel 1\n39500 wheel -1\n40000 wheel -1\n";
+  in += "40400 answer cancel\n40500 menu 112\n";
+  in += "41000 mouse 640 300\n" + Click(41500) + Click(43000);
+  return in;
+}
+
+TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
+  const ToolRun r = Play(ReadingInput(), 46000);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+
+  std::vector<std::string> texts;
+  for (const LogLine& l : log)
+    if (l.kind == "text") texts.push_back(l.rest);
+  const std::vector<std::string> want = {
+      "夕暮れの駅前に、小さな風が吹いていた。",
+      "[花子]「ごめん、待った？」",
+      "[太郎]「ううん、今来たところ。」\\f",
+      "改札の向こうで、時計が六時を打った。\\n人の波が、ゆっくりと流れていく。",
+      "[花子]「本当は、三十分前からいたでしょう。」",
+      "[太郎]「……どうして分かったの？」\\f",
+      "花子は笑って、太郎の肩の木の葉を払った。",
+      "[花子]「ほら、ここに証拠があるもの。」",
+      "二人は並んで、夜の町へ歩き出した。\\f",
+      "[太郎]「さて、どこへ行こうか。」",
+      "二人はしばらく、その場で風の音を聞いていた。\\f",
+      "夜の町に、灯りがひとつずつともり始めた。\\f",
+  };
+  EXPECT_EQ(texts, want);
+
+  // The click at 23000 only brought the hidden window back; the one at 24500 went on.
+  EXPECT_GE(First(log, "text", "[太郎]「ううん"), 24500);
+  // The third choice stored 2 and its branch ran at once.
+  const int chose = First(log, "choice", "");
+  EXPECT_GE(chose, 37100);
+  EXPECT_EQ(First(log, "choice", "2"), chose);
+  EXPECT_GE(First(log, "text", "二人はしばらく"), chose);
+  // Back to title is grey while the backlog is open (no question), and asks once it closed.
+  int asked = -1;
+  for (const LogLine& l : log)
+    if (l.kind == "box") {
+      EXPECT_GE(l.ms, 40500) << l.rest;
+      if (l.rest.find("タイトルに戻ります。よろしいですか？") != std::string::npos) asked = l.ms;
+    }
+  EXPECT_GE(asked, 40500);
+  EXPECT_EQ(log.back().kind, "exit");
+}
+
+TEST_F(DemoPlay, CtrlSkipsWhatWasReadAndStopsAtTheChoice) {
+  ASSERT_EQ(Play(ReadingInput(), 46000).status, 0);
+  // A second run on the same folder: everything up to the choice was read, so holding Ctrl
+  // passes the pictures, the waits and every text without a click, and the choice still waits.
+  const ToolRun r = Play("0 mouse 640 300\n1000 key down LCTRL\n15000 key up LCTRL\n", 18000);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  int texts = 0;
+  for (const LogLine& l : log)
+    if (l.kind == "text") ++texts;
+  EXPECT_EQ(texts, 10);
+  const int question = First(log, "text", "[太郎]「さて");
+  EXPECT_GT(question, 1000);
+  EXPECT_LT(question, 15000);
+  EXPECT_EQ(First(log, "choice", ""), -1);
+}
+
+}  // namespace
