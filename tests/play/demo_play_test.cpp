@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/archive/run_tool.h"
+#include "tests/play/dump_reader.h"
 
 namespace {
 
@@ -98,14 +99,14 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   for (const LogLine& l : log)
     if (l.kind == "text") texts.push_back(l.rest);
   const std::vector<std::string> want = {
-      "夕暮れの駅前に、小さな風が吹いていた。",
-      "[花子]「ごめん、待った？」",
+      "夕暮れの駅前に、小さな風が吹いていた。\\f",
+      "[花子]「ごめん、待った？」\\f",
       "[太郎]「ううん、今来たところ。」\\f",
-      "改札の向こうで、時計が六時を打った。\\n人の波が、ゆっくりと流れていく。",
-      "[花子]「本当は、三十分前からいたでしょう。」",
+      "改札の向こうで、時計が六時を打った。\\n人の波が、ゆっくりと流れていく。\\f",
+      "[花子]「本当は、三十分前からいたでしょう。」\\f",
       "[太郎]「……どうして分かったの？」\\f",
-      "花子は笑って、太郎の肩の木の葉を払った。",
-      "[花子]「ほら、ここに証拠があるもの。」",
+      "花子は笑って、太郎の肩の木の葉を払った。\\f",
+      "[花子]「ほら、ここに証拠があるもの。」\\f",
       "二人は並んで、夜の町へ歩き出した。\\f",
       "[太郎]「さて、どこへ行こうか。」",
       "二人はしばらく、その場で風の音を聞いていた。\\f",
@@ -146,6 +147,42 @@ TEST_F(DemoPlay, CtrlSkipsWhatWasReadAndStopsAtTheChoice) {
   EXPECT_GT(question, 1000);
   EXPECT_LT(question, 15000);
   EXPECT_EQ(First(log, "choice", ""), -1);
+}
+
+// A page as the player sees it: the speaker in the name box, the text in white with a 2-pixel
+// dark outline, the frame blended at the window opacity over the scene. The reviewed picture is
+// tests/fixtures/text/page_reference.png; the probes below were read from it.
+TEST_F(DemoPlay, ASpeakersPageLooksAsReviewed) {
+  const std::string in = "0 mouse 640 300\n" + Click(20000) + Click(21500) + "22500 dump page\n";
+  std::ofstream(dir / "input.txt") << in;
+  const ToolRun r = run_tool("qor-headless",
+                             {"--input", (dir / "input.txt").string(), "--ms", "23000", "--dump-dir", dir.string(),
+                              (dir / "demo").string()},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const DumpImage img = ReadDump(slurp(dir / "page.png"));
+  ASSERT_TRUE(img.ok);
+  auto rgb = [&](int x, int y) {
+    const uint8_t* p = img.at(x, y);
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  // The frame over the checked background, away from any text.
+  EXPECT_EQ(rgb(1000, 650), (std::vector<int>{84, 97, 145}));
+  EXPECT_EQ(rgb(700, 640), (std::vector<int>{136, 97, 171}));
+  auto count = [&](int x0, int y0, int x1, int y1, auto pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(img.at(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto text = [](const uint8_t* p) { return p[0] == 253 && p[1] == 253 && p[2] == 253; };
+  auto outline = [](const uint8_t* p) { return p[0] == 0x20 && p[1] == 0x20 && p[2] == 0x20; };
+  // 「ごめん、待った？」 on the first text line (the reference has 361 and 969).
+  EXPECT_GT(count(610, 552, 870, 590, text), 250);
+  EXPECT_GT(count(610, 552, 870, 590, outline), 700);
+  // Nothing typed past its end, and the name in the name box.
+  EXPECT_EQ(count(900, 552, 940, 590, text), 0);
+  EXPECT_GT(count(285, 590, 360, 635, text), 80);
 }
 
 }  // namespace
