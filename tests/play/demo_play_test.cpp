@@ -185,4 +185,39 @@ TEST_F(DemoPlay, ASpeakersPageLooksAsReviewed) {
   EXPECT_GT(count(285, 590, 360, 635, text), 80);
 }
 
+// The number of characters auto mode gives a text its time for: every character of the logged
+// text after the speaker label, escapes left out (all of the demo's text is two-byte).
+int AutoChars(std::string t) {
+  if (!t.empty() && t[0] == '[') t.erase(0, t.find(']') + 1);
+  int n = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if ((uint8_t(t[i]) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+TEST_F(DemoPlay, AutoModeTurnsThePagesAfterTheirDelay) {
+  // The first page's wait: the window's "automode" button, then the hand leaves the mouse.
+  const std::string in = "0 mouse 640 300\n" + Click(20000) + "21000 mouse 1000 520\n" + Click(21100) +
+                         "21300 mouse 640 300\n";
+  const ToolRun r = Play(in, 36000);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<LogLine> texts;
+  for (const LogLine& l : ReadLog(dir / "log.txt"))
+    if (l.kind == "text") texts.push_back(l);
+  ASSERT_GE(texts.size(), 6u);
+  // 50 ms a character and a base of one second (the settings' defaults); the click comes on the
+  // first frame at or after the deadline, and the next text is set up in that frame.
+  for (size_t i = 0; i + 1 < 6; ++i) {
+    const int delay = 50 * AutoChars(texts[i].rest) + 1000;
+    const int gap = texts[i + 1].ms - texts[i].ms;
+    EXPECT_GE(gap, delay) << texts[i].rest;
+    EXPECT_LE(gap, delay + 50) << texts[i].rest;
+  }
+}
+
 }  // namespace
