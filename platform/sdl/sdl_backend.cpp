@@ -476,6 +476,10 @@ void SdlBackend::PumpEvents(IMessageSink& sink) {
           break;
         }
         POINT c{e.button.x, e.button.y - StripHeight(*n)};
+        // The game reads the buttons once a frame; a tap released within one must still count.
+        if (down && e.button.button == SDL_BUTTON_LEFT) m_abPressLatch[0] = true;
+        if (down && e.button.button == SDL_BUTTON_RIGHT) m_abPressLatch[1] = true;
+        if (down && e.button.button == SDL_BUTTON_MIDDLE) m_abPressLatch[2] = true;
         uint32_t msg = 0;
         if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -544,13 +548,13 @@ bool SdlBackend::KeyDown(int dik) {
 }
 
 bool SdlBackend::ButtonDown(int button) {
-  Uint32 s = SDL_GetMouseState(nullptr, nullptr);
-  switch (button) {
-    case 0: return (s & SDL_BUTTON_LMASK) != 0;
-    case 1: return (s & SDL_BUTTON_RMASK) != 0;
-    case 2: return (s & SDL_BUTTON_MMASK) != 0;
-  }
-  return false;
+  if (button < 0 || button > 2) return false;
+  const Uint32 s = SDL_GetMouseState(nullptr, nullptr);
+  const Uint32 mask[3] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK};
+  bool& latch = m_abPressLatch[button];
+  const bool down = (s & mask[button]) != 0 || latch;
+  latch = false;
+  return down;
 }
 
 int SdlBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t type) {

@@ -73,6 +73,8 @@ class SdlBackend : public IVideo, public IDialogs {
   std::map<HWND, Native> m_natives;
   std::unique_ptr<MenuFont> m_font;
   bool m_ready = false;
+  // A press whose release came before the game read the button (a quick tap): reported down once.
+  bool m_abPressLatch[3] = {};
 };
 
 }  // namespace plat::sdl

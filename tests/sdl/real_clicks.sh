@@ -26,7 +26,7 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'qor-click-test' | h
 # active window whose cursor the hover follows.
 xdotool windowfocus --sync "$wid"
 # Below the 20-pixel menu strip: picture point (x, y) is window point (x, y + 20).
-# A press held as a hand holds it: the game reads the button state once a frame.
+# A press held as a hand holds it.
 press() {
   xdotool mousedown 1
   sleep 0.15
@@ -41,7 +41,8 @@ for _ in $(seq 1 20); do
   sleep 0.5
   xdotool mousemove --window "$wid" "$third_x" "$third_y"
   sleep 0.5
-  press
+  # A quick tap (press and release at once) counts as a click too.
+  xdotool click 1
   sleep 0.5
   if xdotool search --name 'picked-2' >/dev/null 2>&1; then picked=2; break; fi
   if xdotool search --name 'picked-other' >/dev/null 2>&1; then picked=other; break; fi
