@@ -67,6 +67,8 @@ void VsCopyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_
 void VsPresent(int32_t left, int32_t top, int32_t right, int32_t bottom, HWND target, int32_t x,
                int32_t y);
 void VsFill(VirtualScreen* vs, uint32_t colour);
+// The scripts' RGB word (0x00RRGGBB) to the screens' and the glyphs' colour (0x00BBGGRR).
+inline uint32_t RgbToColorref(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
 // 8-bit image with rows of exactly `width` bytes; index 0 is transparent.
 void VsBlitIndexed(const RgbQuad* palette, const uint8_t* indices, int32_t x, VirtualScreen* vs,
                    int32_t y, int32_t width, int32_t height);

@@ -17,20 +17,6 @@ namespace {
 constexpr int8_t kButtonHidden = 3;
 constexpr int8_t kButtonPressed = 2;
 
-// RGB word (0x00RRGGBB) to the glyph colour (0x00BBGGRR).
-uint32_t colorref(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
-
-void draw_caption_on_display(const CButtonSprite& b) {
-  if (b.m_szCaption.empty() || !g_pVsDisplay) return;
-  const int32_t x = int32_t(b.m_sX) + b.m_sCapX, y = int32_t(b.m_sY) + b.m_sCapY;
-  const int32_t ow = int32_t(g_crOutline >> 24);
-  const uint32_t oc = colorref(g_crOutline & 0xFFFFFF);
-  const int32_t n = int32_t(b.m_szCaption.size());
-  static const int kDir[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (const auto& d : kDir)
-    g_AntiFont.DrawString(b.m_szCaption.c_str(), x + d[0] * ow, g_pVsDisplay->m_pcBits, oc, y + d[1] * ow, n);
-  g_AntiFont.DrawString(b.m_szCaption.c_str(), x, g_pVsDisplay->m_pcBits, colorref(g_crText), y, n);
-}
 
 }  // namespace
 
@@ -59,7 +45,7 @@ void RedrawButtonLayer() {
       continue;
     }
     DrawSprite(b, b->m_sX, b->m_sY, g_pVsDisplay, b->m_cCell, 2, 255, 0, 1);
-    draw_caption_on_display(*b);
+    DrawButtonCaption(*b, g_pVsDisplay);
   }
   PresentRect(0, 0, 0, 0, kVsWidth, kVsHeight, nullptr);
 }

@@ -177,11 +177,7 @@ void SelectChoice(CMsgWindow* w, int32_t old_index, int32_t new_index, RECT* out
   if (!w) return;
   if (w->m_cState == kWndHidden) {
     w->m_cState = kWndShown;
-    bool whole = false;
-    if (BringBackLayersAfterEf()) whole = true;
-    DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-    const RECT r = whole ? RECT{0, 0, kVsWidth, kVsHeight} : w->Rect();
-    PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+    RedrawMsgWindow(w, kScrCompose, 1);
   }
   const int32_t n = std::clamp(g_nChoiceCount, 0, kMaxChoices);
   CUBitBlt collector;

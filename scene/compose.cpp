@@ -44,22 +44,7 @@ void order_check() {
   }
 }
 
-// RGB word (0x00RRGGBB) to the glyph colour (0x00BBGGRR).
-uint32_t colorref(uint32_t rgb) {
-  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
 
-void draw_caption(const CButtonSprite* b) {
-  if (b->m_szCaption.empty() || !g_pVsCompose) return;
-  const int32_t x = int32_t(b->m_sX) + b->m_sCapX, y = int32_t(b->m_sY) + b->m_sCapY;
-  const int32_t ow = int32_t(g_crOutline >> 24);
-  const uint32_t oc = colorref(g_crOutline & 0xFFFFFF);
-  const int32_t n = int32_t(b->m_szCaption.size());
-  static const int kDir[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (const auto& d : kDir)
-    g_AntiFont.DrawString(b->m_szCaption.c_str(), x + d[0] * ow, g_pVsCompose->m_pcBits, oc, y + d[1] * ow, n);
-  g_AntiFont.DrawString(b->m_szCaption.c_str(), x, g_pVsCompose->m_pcBits, colorref(g_crText), y, n);
-}
 
 }  // namespace
 
@@ -72,8 +57,8 @@ void DrawSprites() {
     DrawSprite(bg, bg->m_sX, bg->m_sY, g_pVsCompose, bg->m_cCell, bg->m_cCellsM1, 255, 1, 1);
     completed = true;
   } else {
-    VsFill(g_pVsCompose, colorref(g_crFill));
-    VsFill(g_pVsScene, colorref(g_crFill));
+    VsFill(g_pVsCompose, RgbToColorref(g_crFill));
+    VsFill(g_pVsScene, RgbToColorref(g_crFill));
   }
   for (size_t i = 1; i < g_ppSprite.size(); ++i) {
     CSprite* s = g_ppSprite[i].get();
@@ -92,9 +77,21 @@ void DrawSprites() {
     if (!b->Shown() || b->m_cCell == 3) continue;
     b->m_cCell = 0;
     DrawSprite(b, b->m_sX, b->m_sY, g_pVsCompose, 0, 2, 255, 0, 1);
-    draw_caption(b);
+    DrawButtonCaption(*b, g_pVsCompose);
     button_drawn = true;
   }
   if (button_drawn && g_pfnOverlayOff) g_pfnOverlayOff();
   if (!completed && g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsCompose, 1);
+}
+
+void DrawButtonCaption(const CButtonSprite& b, VirtualScreen* target) {
+  if (b.m_szCaption.empty() || !target) return;
+  const int32_t x = int32_t(b.m_sX) + b.m_sCapX, y = int32_t(b.m_sY) + b.m_sCapY;
+  const int32_t ow = int32_t(g_crOutline >> 24);
+  const uint32_t oc = RgbToColorref(g_crOutline & 0xFFFFFF);
+  const int32_t n = int32_t(b.m_szCaption.size());
+  static const int kDir[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (const auto& d : kDir)
+    g_AntiFont.DrawString(b.m_szCaption.c_str(), x + d[0] * ow, target->m_pcBits, oc, y + d[1] * ow, n);
+  g_AntiFont.DrawString(b.m_szCaption.c_str(), x, target->m_pcBits, RgbToColorref(g_crText), y, n);
 }

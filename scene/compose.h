@@ -14,3 +14,8 @@ using OverlayOffFn = void (*)();
 extern OverlayOffFn g_pfnOverlayOff;
 
 void DrawSprites();
+// A script button's caption at its offset: eight times in the outline colour, offset by the
+// outline width in the eight directions, then in the text colour.
+struct CButtonSprite;
+struct VirtualScreen;
+void DrawButtonCaption(const CButtonSprite& b, VirtualScreen* target);

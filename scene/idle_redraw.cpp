@@ -20,9 +20,6 @@
 
 namespace {
 
-// RGB word (0x00RRGGBB) to the screen fill's colour (0x00BBGGRR).
-uint32_t colorref(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
-
 bool is_frame_set_kind(int8_t kind) { return kind != 8 && kind != -8 && kind != 24 && kind != 32; }
 
 bool current_window_shown() {
@@ -41,7 +38,6 @@ void draw_weather() {
   if (g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsCompose, 1);
 }
 
-// The page text and the part of the current text typed so far.
 // Nothing of the page is on the window yet: the page was just turned and the text of the
 // whole-page speed is still to come. (At a wait the page text is there and is reprinted.)
 bool nothing_left_of_page() { return g_nPendState == PND_MSGOUT && PageTextWithTyped().empty(); }
@@ -86,7 +82,7 @@ int idle_redraw() {
       }
     }
     if (!drawn) {
-      VsFill(g_pVsCompose, colorref(g_crFill));
+      VsFill(g_pVsCompose, RgbToColorref(g_crFill));
       draw_weather();
     }
   } else {

@@ -143,10 +143,7 @@ void HideMsgLayer(int down);
 int ShowHiddenWindows(int real_click);
 // The window part of a window clear (types 1 and 2) at the head of the queue: the cursor home,
 // the layers brought back when `ef` took them down, the window redrawn and presented.
-void ClearMsgWindowForAction(int type);
+void ClearMsgWindowForAction();
 // Restores the line-wait (or page-wait) icon's rectangle from the composition screen, the frame
 // part under it blended again, and presents it; grow widens it by the outline width.
 void RestoreWaitIcon(CMsgWindow* w, const CSprite& icon, int32_t grow);
-// When `ef` took the layers down: clears that mark, then brings them back (HideMsgLayer 0, which
-// reprints the page and so redraws the window again); true when it did.
-bool BringBackLayersAfterEf();

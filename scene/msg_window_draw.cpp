@@ -139,7 +139,12 @@ void DrawMsgWindowFrame(int src_screen, CMsgWindow* w, int dst_screen) {
 void RedrawMsgWindow(CMsgWindow* w, int src_screen, int present) {
   if (!w) return;
   bool rebuilt = false;
-  if (BringBackLayersAfterEf()) rebuilt = true;
+  if (CQorBase* q = g_App.m_pQorBase; q && q->m_bWindowsHiddenByEf) {
+    // Cleared first: bringing the layers back reprints the page, which redraws this window.
+    q->m_bWindowsHiddenByEf = 0;
+    HideMsgLayer(0);
+    rebuilt = true;
+  }
   DrawMsgWindowFrame(src_screen, w, kScrDisplay);
   if (present != 1) return;
   if (rebuilt) present_all();
@@ -174,8 +179,8 @@ void ClearCurrentMsgWindowPage() {
   present_all();
 }
 
-void ClearMsgWindowForAction(int type) {
-  (void)type;  // both kinds bring the layers back first and present what they drew
+// Both kinds of clear bring the layers back first and present what they drew.
+void ClearMsgWindowForAction() {
   CMsgWindow* w = CurrentMsgWindow();
   if (!w) return;
   w->Home();

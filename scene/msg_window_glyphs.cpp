@@ -7,9 +7,7 @@
 
 namespace {
 
-// 0x00RRGGBB as the screens take colours (0x00BBGGRR).
-uint32_t to_colorref(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
-
+// One cell in a colour of the screens' form (0x00BBGGRR), by the chosen text path.
 void draw_cell(const char* cell, int64_t x, int64_t y, uint32_t colorref) {
   VirtualScreen* vs = g_pVsDisplay;
   // Far off the screen nothing can show; this also keeps the offsets inside 32 bits.
@@ -31,7 +29,7 @@ void DrawOutlinedChar(const char* cell, int32_t x, int32_t y) {
   // The dash joins its neighbour on the left: an outline there would show as a gap.
   const bool dash = static_cast<unsigned char>(pair[0]) == 0x81 && static_cast<unsigned char>(pair[1]) == 0x5C;
   if (n > 0) {
-    const uint32_t outline = to_colorref(g_crOutline & 0xFFFFFF);
+    const uint32_t outline = RgbToColorref(g_crOutline & 0xFFFFFF);
     for (int32_t i = 1; i <= n; ++i) {
       const int32_t offsets[8][2] = {{i, i}, {-i, i}, {i, -i}, {-i, -i}, {0, i}, {-i, 0}, {i, 0}, {0, -i}};
       for (const auto& o : offsets) {
@@ -40,7 +38,7 @@ void DrawOutlinedChar(const char* cell, int32_t x, int32_t y) {
       }
     }
   }
-  draw_cell(pair, x, y, to_colorref(g_crText & 0xFFFFFF));
+  draw_cell(pair, x, y, RgbToColorref(g_crText & 0xFFFFFF));
 }
 
 void DrawOutlinedCharInWindow(const char* cell) {

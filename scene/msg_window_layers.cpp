@@ -1,7 +1,5 @@
 // Taking every window and system sprite off the picture when the player hides them, and
 // bringing them back.
-#include "app/core/app_base.h"
-#include "app/core/qor_base.h"
 #include "app/seams.h"
 #include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
@@ -95,12 +93,4 @@ int ShowHiddenWindows(int real_click) {
   HideMsgLayer(0);
   PresentRect(0, 0, 0, 0, kVsWidth, kVsHeight, nullptr);
   return 1;
-}
-
-bool BringBackLayersAfterEf() {
-  CQorBase* q = g_App.m_pQorBase;
-  if (!q || q->m_bWindowsHiddenByEf == 0) return false;
-  q->m_bWindowsHiddenByEf = 0;
-  HideMsgLayer(0);
-  return true;
 }

@@ -107,7 +107,7 @@ int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
     case 1:
     case 2: {
       // The window clear: the current window starts a new page, and the text starts again.
-      ClearMsgWindowForAction(type);
+      ClearMsgWindowForAction();
       PopSceneAction();
       g_pszPageText.clear();
       g_RootContext.m_pszText = g_RootContext.m_pszCursor = g_pszLineBuf.c_str();

@@ -303,11 +303,7 @@ void UpdateMessageText() {
   }
   if (w->m_cState == kWndHidden) {
     w->m_cState = kWndShown;
-    bool whole = false;
-    if (BringBackLayersAfterEf()) whole = true;
-    DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-    if (whole) PresentArea(0, 0, 1280, 720);
-    else PresentWindowArea(*w);
+    RedrawMsgWindow(w, kScrCompose, 1);
   }
 
   if (g_pszLineBuf.empty() || g_pszLineBuf[0] == 0) {

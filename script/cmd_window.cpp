@@ -163,11 +163,6 @@ void wnd_property(int32_t prop, int32_t index) {
 
 void present_all() { PresentRect(0, 0, 0, 0, kVsWidth, kVsHeight, nullptr); }
 
-void present_window(const CMsgWindow& w) {
-  const RECT r = w.Rect();
-  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
-}
-
 void copy_whole(VirtualScreen* src, VirtualScreen* dst) {
   if (src && dst) VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, src, dst);
 }
@@ -277,11 +272,7 @@ void CmdCls() {
   CMsgWindow* w = MsgWindowAt(arg(1));
   if (!w) return;
   w->Home();
-  bool rebuilt = false;
-  if (BringBackLayersAfterEf()) rebuilt = true;
-  DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-  if (rebuilt) present_all();
-  else present_window(*w);
+  RedrawMsgWindow(w, kScrCompose, 1);
 }
 
 void CmdWndOn() {

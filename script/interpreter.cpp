@@ -136,11 +136,7 @@ void ChoiceList(const char* p) {
   }
   if (w->m_cState != kWndShown) {
     w->m_cState = kWndShown;
-    bool whole = false;
-    if (BringBackLayersAfterEf()) whole = true;
-    DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-    const RECT r = whole ? RECT{0, 0, 1280, 720} : w->Rect();
-    PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+    RedrawMsgWindow(w, kScrCompose, 1);
   }
   std::vector<std::string> labels;
   const bool complete = LayoutChoiceList(w, p, &labels) == 1;

@@ -49,11 +49,7 @@ void AppendBounded(std::string& out, const char* p, size_t n) {
 // The window shown for a speaker label, as for a choice list.
 void ShowWindowForLabel(CMsgWindow* w) {
   w->m_cState = kWndShown;
-  bool whole = false;
-  if (BringBackLayersAfterEf()) whole = true;
-  DrawMsgWindowFrame(kScrCompose, w, kScrDisplay);
-  if (whole) typewriter::PresentArea(0, 0, 1280, 720);
-  else typewriter::PresentWindowArea(*w);
+  RedrawMsgWindow(w, kScrCompose, 1);
 }
 
 struct Prepared {
