@@ -42,3 +42,7 @@ bool UnionRect(RECT* out, const RECT& a, const RECT& b);
 // window of the screens).
 void PresentRect(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t w, int32_t h,
                  HWND target);
+// A rectangle (right and bottom exclusive) to the same place of the window of the screens.
+inline void PresentRect(const RECT& r) {
+  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+}

@@ -207,7 +207,7 @@ void DrawLogButton(CButtonSprite* b) {
     if (g_pLogWindow) tint_area(*g_pLogWindow, r);
   }
   DrawSprite(b, b->m_sX, b->m_sY, g_pVsDisplay, std::clamp<int32_t>(b->m_nPress, 0, 2), 2, 255, 0, 1);
-  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  PresentRect(r);
 }
 
 void DrawBacklogPage() {

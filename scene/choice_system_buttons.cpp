@@ -72,7 +72,7 @@ int HitSystemButton(int act, int press_only) {
 
   const RECT r = SystemButtonRect(w, *hit);
   DrawWindowButton(hit, r.left, r.top, 2, hit->m_cCellsM1, kScrCompose, kScrDisplay);
-  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  PresentRect(r);
   hit->m_nPress = 2;
   if (press_only) return 1;
 

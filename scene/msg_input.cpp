@@ -43,8 +43,7 @@ void relabel_choices() {
   CMsgWindow* w = CurrentMsgWindow();
   if (!shown(w)) return;
   DrawChoiceList(w, kScrCompose, 1);
-  const RECT r = w->Rect();
-  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  PresentRect(w->Rect());
 }
 
 void turn_page(CMsgWindow* w) {

@@ -111,8 +111,7 @@ void draw_buttons(CMsgWindow* w, int src_no, int dst_no, VirtualScreen* dst) {
 }
 
 void present_window(const CMsgWindow* w) {
-  const RECT r = w->Rect();
-  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  PresentRect(w->Rect());
 }
 
 void present_all() { PresentRect(0, 0, 0, 0, kVsWidth, kVsHeight, nullptr); }

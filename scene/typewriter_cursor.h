@@ -73,8 +73,6 @@ inline void PlaceIconAtCursor(const CMsgWindow& w, CSprite& icon) {
 // Areas by corner and size, so that no edge is ever subtracted from another.
 inline void AddArea(CDrawRect& c, int32_t x, int32_t y, int32_t w, int32_t h) { c.Add(x, y, x, y, w, h); }
 inline void AddWindowArea(CDrawRect& c, const CMsgWindow& w) { AddArea(c, w.m_sX, w.m_sY, w.m_sWidth, w.m_sHeight); }
-inline void PresentArea(int32_t x, int32_t y, int32_t w, int32_t h) { PresentRect(x, y, x, y, w, h, nullptr); }
-inline void PresentWindowArea(const CMsgWindow& w) { PresentArea(w.m_sX, w.m_sY, w.m_sWidth, w.m_sHeight); }
 
 inline void AddCellArea(CDrawRect& c, const CMsgWindow& w) {
   AddArea(c, WrapAdd(w.m_sX, w.m_sCurX), WrapAdd(w.m_sY, w.m_sCurY), w.CharAdvance(), w.LineAdvance());

@@ -97,5 +97,5 @@ void PrintWindowText(const char* text, int present) {
   if (w->m_cColumn >= w->m_cCharsPerLine) WrapLine(*w);
   if (g_nPendState == PND_SLCT || (g_nPendState == PND_LOG && g_nLogSavedPend == PND_SLCT))
     DrawChoiceList(w, kScrCompose, 0);
-  if (present == 1) PresentWindowArea(*w);
+  if (present == 1) PresentRect(w->Rect());
 }

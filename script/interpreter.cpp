@@ -144,8 +144,7 @@ void ChoiceList(const char* p) {
   MarkRead();
   g_nChoiceHover = -1;
   DrawChoiceList(w, kScrCompose, 0);
-  const RECT r = w->Rect();
-  PresentRect(r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr);
+  PresentRect(w->Rect());
   GlideCursorToFirstChoice();
   if (g_nMsgMode == MSG_SKIP) ToggleSkipMode();
   HandOverChoiceList(labels, complete);

@@ -186,7 +186,7 @@ void RestoreInlinePage(CMsgWindow* w) {
   DrawWindowString(w, page);
   for (const auto& b : w->m_Buttons)
     if (b) DrawWindowButton(b.get(), WrapAdd(w->m_sX, b->m_sX), WrapAdd(w->m_sY, b->m_sY), 0, b->m_cCellsM1, kScrCompose, kScrDisplay);
-  typewriter::PresentWindowArea(*w);
+  PresentRect(w->Rect());
   w->m_cState = kWndShown;
   g_bTextInline = 0;
 }
