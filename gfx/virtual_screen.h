@@ -63,6 +63,10 @@ void VsView(const VirtualScreen* vs, CBuffer* view);
 // Inclusive source rectangle left..right x top..bottom to (x, y) of another screen.
 void VsCopyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y,
                 const VirtualScreen* src, VirtualScreen* dst);
+// The whole 1280 x 720 picture of one screen onto another (nothing when either is null).
+inline void VsCopyScreen(const VirtualScreen* src, VirtualScreen* dst) {
+  VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, src, dst);
+}
 // Inclusive rectangle of the present screen to (x, y) of the target window's picture.
 void VsPresent(int32_t left, int32_t top, int32_t right, int32_t bottom, HWND target, int32_t x,
                int32_t y);

@@ -31,7 +31,7 @@ bool ScriptButtonRect(size_t i, RECT* out) {
 
 void RedrawButtonLayer() {
   if (!g_pVsDisplay || !g_pVsScene) return;
-  VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsScene, g_pVsDisplay);
+  VsCopyScreen(g_pVsScene, g_pVsDisplay);
   for (auto& p : g_ppSprite) {
     CSprite* s = p.get();
     if (!s || !s->Shown() || s->m_cSystem < 1) continue;  // int8: flags 1..127

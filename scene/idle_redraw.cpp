@@ -89,11 +89,11 @@ int idle_redraw() {
     if (q->m_nRasterState != 0)
       ApplyRasterKind(1);
     else
-      VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsScene, g_pVsCompose);
+      VsCopyScreen(g_pVsScene, g_pVsCompose);
     draw_weather();
     if (window_shown) draw_system_sprites();
   }
-  VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsCompose, g_pVsDisplay);
+  VsCopyScreen(g_pVsCompose, g_pVsDisplay);
   redraw_text();
   return 1;
 }

@@ -13,9 +13,6 @@ namespace {
 // Marks a system sprite as taken down; the mark keeps the composition from drawing it.
 constexpr int8_t kTakenDown = static_cast<int8_t>(0x80);
 
-void copy_whole(VirtualScreen* src, VirtualScreen* dst) {
-  if (src && dst) VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, src, dst);
-}
 
 void draw(CSprite* s, VirtualScreen* target) {
   DrawSprite(s, s->m_sX, s->m_sY, target, s->m_cCell, s->m_cCellsM1, 255, 1, 1);
@@ -44,8 +41,8 @@ void take_down() {
     }
     draw(s, g_pVsCompose);
   }
-  copy_whole(g_pVsCompose, g_pVsPrevious);
-  copy_whole(g_pVsCompose, g_pVsDisplay);
+  VsCopyScreen(g_pVsCompose, g_pVsPrevious);
+  VsCopyScreen(g_pVsCompose, g_pVsDisplay);
 }
 
 // Normal sprites first: the last of them completes the scene onto the composition screen, and
@@ -66,7 +63,7 @@ void draw_all(VirtualScreen* target) {
 void bring_back() {
   if (g_pVsCompose) draw_all(g_pVsCompose);
   if (g_pVsPrevious) draw_all(g_pVsPrevious);
-  copy_whole(g_pVsCompose, g_pVsDisplay);
+  VsCopyScreen(g_pVsCompose, g_pVsDisplay);
   for (auto& w : g_ppMsgWindow)
     if (w->m_cState == kWndHidden) w->m_cState = kWndShown;
   if (CurrentMsgWindow()) PrintWindowText(nullptr, 0);

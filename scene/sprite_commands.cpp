@@ -42,7 +42,7 @@ int IsSpriteAnimated(int32_t n) {
 void HideSprites(int32_t n) {
   // A running frame set leaves its last picture behind for the transition that follows.
   if ((any_shown_kind(1) || any_shown_kind(3)) && g_pVsCompose && g_pVsPrevious)
-    VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsCompose, g_pVsPrevious);
+    VsCopyScreen(g_pVsCompose, g_pVsPrevious);
   if (n >= 0) {
     if (CSprite* s = SpriteAt(n)) s->m_szName.clear();
   } else if (n == -1) {
@@ -61,7 +61,7 @@ void ShowCharSprite(int32_t i, const std::string& name, int32_t x, int32_t y, in
   if (x == kPosNon && !s->Shown())
     ShowWarning(SJ("表示されていないスプライトに【NON】コマンドを指定しています。"));
   if (IsSpriteAnimated(i) && g_pVsCompose && g_pVsPrevious)
-    VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsCompose, g_pVsPrevious);
+    VsCopyScreen(g_pVsCompose, g_pVsPrevious);
   LoadGraphic(s, name, 1, g_pArcGrp, 1, 1);
   if (x != kPosNon) {
     int64_t nx = x == kPosLeft ? 320 : x == kPosCenter ? 640 : x == kPosRight ? 959 : x;

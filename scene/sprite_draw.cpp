@@ -339,7 +339,7 @@ void DrawSprite(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int32
   if (last >= 0 && g_ppSprite[size_t(last)].get() == spr && target == g_pVsCompose) {
     CQorBase* q = g_App.m_pQorBase;
     if (q && q->m_nRasterState != 0) ApplyRasterKind(advance);
-    else if (g_pVsScene) VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsScene, g_pVsCompose);
+    else VsCopyScreen(g_pVsScene, g_pVsCompose);
     if (g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsCompose, advance);
   }
 }

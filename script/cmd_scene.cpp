@@ -76,7 +76,7 @@ bool for_each_addressed(std::vector<std::unique_ptr<T>>& table, int32_t index, s
 }
 
 void compose_to_previous() {
-  if (g_pVsCompose && g_pVsPrevious) VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, g_pVsCompose, g_pVsPrevious);
+  VsCopyScreen(g_pVsCompose, g_pVsPrevious);
 }
 
 void background_on(const char* message, bool seen) {

@@ -31,8 +31,6 @@ void start_effect_wait() {
   CmdLoadDisable();
 }
 
-void copy_screen(VirtualScreen* src, VirtualScreen* dst) { VsCopyRect(0, 0, 1279, 719, 0, 0, src, dst); }
-
 // The `ud` kind's action type (5, the cut, for every kind not listed).
 int32_t transition_type(int32_t kind) {
   if (kind == 1) return 6;
@@ -68,8 +66,8 @@ void CmdUd() {
     return;
   }
   // The old picture goes to the previous and display screens, the new one is drawn.
-  copy_screen(g_pVsScene, g_pVsPrevious);
-  copy_screen(g_pVsScene, g_pVsDisplay);
+  VsCopyScreen(g_pVsScene, g_pVsPrevious);
+  VsCopyScreen(g_pVsScene, g_pVsDisplay);
   DrawSprites();
   const int32_t type = transition_type(kind);
   int32_t p5 = 0, p6 = 0;

@@ -163,9 +163,6 @@ void wnd_property(int32_t prop, int32_t index) {
 
 void present_all() { PresentRect(0, 0, 0, 0, kVsWidth, kVsHeight, nullptr); }
 
-void copy_whole(VirtualScreen* src, VirtualScreen* dst) {
-  if (src && dst) VsCopyRect(0, 0, kVsWidth - 1, kVsHeight - 1, 0, 0, src, dst);
-}
 
 void set_save_load(int32_t on) {
   if (g_nScriptMode != 0) return;
@@ -281,7 +278,7 @@ void CmdWndOn() {
   if (!g_pVsScene || !g_pVsCompose || !g_pVsPrevious || !g_pVsDisplay) return;
   const uint32_t ms = fade_ms(arg(1));
   w->m_cState = kWndShown;
-  copy_whole(g_pVsScene, g_pVsPrevious);
+  VsCopyScreen(g_pVsScene, g_pVsPrevious);
   DrawSprites();
   DrawMsgWindowFrame(kScrScene, w, kScrCompose);
   g_nPendState = PND_EFFECT;
@@ -299,9 +296,9 @@ void CmdWndOn() {
         PresentScreen();
       },
       [&] {
-        copy_whole(g_pVsCompose, g_pVsDisplay);
+        VsCopyScreen(g_pVsCompose, g_pVsDisplay);
         DrawSprites();
-        copy_whole(g_pVsCompose, g_pVsPrevious);
+        VsCopyScreen(g_pVsCompose, g_pVsPrevious);
         ResumeWait();
         set_save_load(1);
         g_bFrameGate = 0;
@@ -316,13 +313,13 @@ void CmdWndOff() {
   w->m_cState = kWndDefined;
   // A negative time would never end: it takes the window off at once, as 0 does.
   if (arg(1) <= 0) {
-    copy_whole(g_pVsScene, g_pVsDisplay);
+    VsCopyScreen(g_pVsScene, g_pVsDisplay);
     if (g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsDisplay, 1);
     present_all();
     return;
   }
   const uint32_t ms = fade_ms(arg(1));
-  copy_whole(g_pVsDisplay, g_pVsPrevious);
+  VsCopyScreen(g_pVsDisplay, g_pVsPrevious);
   DrawSprites();
   g_nPendState = PND_EFFECT;
   set_save_load(0);
@@ -337,7 +334,7 @@ void CmdWndOff() {
         present_all();
       },
       [&] {
-        copy_whole(g_pVsCompose, g_pVsPrevious);
+        VsCopyScreen(g_pVsCompose, g_pVsPrevious);
         ResumeWait();
         CmdSaveEnable();
         CmdLoadEnable();
