@@ -13,7 +13,6 @@ namespace {
 // Marks a system sprite as taken down; the mark keeps the composition from drawing it.
 constexpr int8_t kTakenDown = static_cast<int8_t>(0x80);
 
-
 void draw(CSprite* s, VirtualScreen* target) {
   DrawSprite(s, s->m_sX, s->m_sY, target, s->m_cCell, s->m_cCellsM1, 255, 1, 1);
 }

@@ -163,7 +163,6 @@ void wnd_property(int32_t prop, int32_t index) {
 
 void present_all() { PresentRect(0, 0, 0, 0, kVsWidth, kVsHeight, nullptr); }
 
-
 void set_save_load(int32_t on) {
   if (g_nScriptMode != 0) return;
   if (CQorBase* q = g_App.m_pQorBase) q->m_bSaveEnabled = q->m_bLoadEnabled = on;
