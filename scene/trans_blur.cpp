@@ -1,13 +1,13 @@
-// The averaging transitions: mosaic blocks, the horizontal box blur and the random smears.
+// The blur transition: a horizontal box blur whose window grows with the progress.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gfx/buffer.h"
 #include "gfx/pixel_kernels.h"
-#include "scene/random.h"
 #include "scene/trans_common.h"
 #include "scene/trans_primitives.h"
+#include "scene/trans_sums.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -16,94 +16,6 @@
 using trans::clamp_progress;
 using trans::min32;
 using trans::usable32;
-
-namespace {
-uint32_t pack_bgr(uint32_t b, uint32_t g, uint32_t r) { return b | (g << 8) | (r << 16); }
-
-// x / n by a multiply: with m = ceil(2^40 / n) the error of x * m / 2^40 stays below x / 2^40,
-// under the 1 / n that separates a fraction from the next integer for x < 2^20 and n < 2^12.
-struct Divider {
-  uint64_t m = 0;
-  Divider() = default;
-  explicit Divider(uint32_t n) : m(((uint64_t(1) << 40) + n - 1) / n) {}
-  uint32_t operator()(uint32_t x) const { return uint32_t((uint64_t(x) * m) >> 40); }
-};
-
-// Dividers of 1 .. count.
-std::vector<Divider> dividers(int32_t count) {
-  std::vector<Divider> t(size_t(count) + 1);
-  for (int32_t n = 1; n <= count; ++n) t[size_t(n)] = Divider(uint32_t(n));
-  return t;
-}
-
-void store_keep_alpha(uint8_t* d, uint32_t bgr) {
-  uint32_t v;
-  std::memcpy(&v, d, 4);
-  v = bgr | (v & 0xFF000000u);
-  std::memcpy(d, &v, 4);
-}
-}  // namespace
-
-namespace {
-// Adds the bytes of n pixels to 16-bit sums (one per byte).
-void add_row16(uint16_t* acc, const uint8_t* s, int32_t n) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i z = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-    __m128i* lo = reinterpret_cast<__m128i*>(acc + 4 * i);
-    __m128i* hi = reinterpret_cast<__m128i*>(acc + 4 * i + 8);
-    _mm_storeu_si128(lo, _mm_add_epi16(_mm_loadu_si128(lo), _mm_unpacklo_epi8(v, z)));
-    _mm_storeu_si128(hi, _mm_add_epi16(_mm_loadu_si128(hi), _mm_unpackhi_epi8(v, z)));
-  }
-#endif
-  for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] = uint16_t(acc[k] + s[k]);
-}
-
-// d := the pattern's colour bytes with d's own alpha.
-void merge_row(uint8_t* d, const uint32_t* pat, int32_t n) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i keep = _mm_set1_epi32(int32_t(0xFF000000u));
-  for (; i + 4 <= n; i += 4) {
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-    const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pat + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_or_si128(_mm_and_si128(dv, keep), pv));
-  }
-#endif
-  for (; i < n; ++i) store_keep_alpha(d + 4 * i, pat[i]);
-}
-}  // namespace
-
-void TransMosaic(CBuffer* target, const CBuffer* source, float x) {
-  if (!usable32(target) || !usable32(source)) return;
-  const int32_t n = static_cast<int32_t>(clamp_progress(x) * 32.0f + 8.0f);
-  const int32_t w = min32(target->Width(), source->Width());
-  const int32_t h = min32(target->Height(), source->Height());
-  // Column sums of a band of at most 40 rows stay below 2^16; the block sums are taken from them.
-  std::vector<uint16_t> cols(size_t(w) * 4 + 16);
-  std::vector<uint32_t> pattern(static_cast<size_t>(w));
-  for (int32_t by = 0; by < h; by += n) {
-    const int32_t bh = min32(n, h - by);
-    std::fill(cols.begin(), cols.end(), uint16_t(0));
-    for (int32_t y = by; y < by + bh; ++y) add_row16(cols.data(), source->At(0, y), w);
-    for (int32_t b0 = 0; b0 < w; b0 += n) {
-      const int32_t end = min32(w, b0 + n);
-      uint32_t sb = 0, sg = 0, sr = 0;
-      for (int32_t i = b0; i < end; ++i) {
-        sb += cols[size_t(i) * 4];
-        sg += cols[size_t(i) * 4 + 1];
-        sr += cols[size_t(i) * 4 + 2];
-      }
-      // Edge blocks are cut by the picture and averaged over what is left of them.
-      const uint32_t count = uint32_t(end - b0) * uint32_t(bh);
-      const uint32_t colour = pack_bgr(sb / count, sg / count, sr / count);
-      std::fill(pattern.begin() + b0, pattern.begin() + end, colour);
-    }
-    for (int32_t y = by; y < by + bh; ++y) merge_row(target->At(0, y), pattern.data(), w);
-  }
-}
 
 namespace {
 // The blur divides window sums (below 2^18) by window sizes (up to 641) in single precision:
@@ -301,144 +213,4 @@ void TransBlurSmear(CBuffer* target, const CBuffer* source, float x) {
   }
 #endif
   for (int32_t y = 0; y < h; ++y) blur_row(target->At(0, y), source->At(0, y), width, out, cols, prefix);
-}
-
-namespace {
-// The average B, G, R of `count` neighbouring pixels, alpha 0.
-uint32_t average_run(const uint8_t* s, int32_t count, const Divider& div) {
-  uint32_t sum[4] = {0, 0, 0, 0};
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i z = _mm_setzero_si128();
-  __m128i acc = z;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-    const __m128i pair = _mm_add_epi16(_mm_unpacklo_epi8(v, z), _mm_unpackhi_epi8(v, z));
-    acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_unpacklo_epi16(pair, z), _mm_unpackhi_epi16(pair, z)));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), acc);
-#endif
-  for (; i < count; ++i)
-    for (int c = 0; c < 3; ++c) sum[c] += s[4 * i + c];
-  return pack_bgr(div(sum[0]), div(sum[1]), div(sum[2]));
-}
-
-void fill_run(uint8_t* d, int32_t count, uint32_t v) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i vv = _mm_set1_epi32(int32_t(v));
-  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), vv);
-#endif
-  for (; i < count; ++i) std::memcpy(d + 4 * i, &v, 4);
-}
-
-int32_t smear_run_limit(float x) { return static_cast<int32_t>(clamp_progress(x) * 256.0f + 16.0f); }
-
-// Adds the bytes of n pixels to 32-bit sums (one per byte).
-void add_row32(uint32_t* acc, const uint8_t* s, int32_t n) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i z = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-    const __m128i lo = _mm_unpacklo_epi8(v, z), hi = _mm_unpackhi_epi8(v, z);
-    const __m128i part[4] = {_mm_unpacklo_epi16(lo, z), _mm_unpackhi_epi16(lo, z), _mm_unpacklo_epi16(hi, z),
-                             _mm_unpackhi_epi16(hi, z)};
-    for (int k = 0; k < 4; ++k) {
-      __m128i* a = reinterpret_cast<__m128i*>(acc + 4 * (i + k));
-      _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), part[k]));
-    }
-  }
-#endif
-  for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] += s[k];
-}
-
-// Index lists of runs grouped by a row (counting sort): list of row r is [first[r], first[r + 1]).
-struct RowBuckets {
-  std::vector<int32_t> first, items;
-  void build(const std::vector<int32_t>& row_of, int32_t rows) {
-    first.assign(size_t(rows) + 1, 0);
-    for (int32_t r : row_of) ++first[size_t(r) + 1];
-    for (int32_t r = 0; r < rows; ++r) first[size_t(r) + 1] += first[size_t(r)];
-    items.resize(row_of.size());
-    std::vector<int32_t> at(first.begin(), first.end() - 1);
-    for (size_t i = 0; i < row_of.size(); ++i) items[size_t(at[size_t(row_of[i])]++)] = int32_t(i);
-  }
-};
-}  // namespace
-
-void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
-  if (!usable32(target) || !usable32(source)) return;
-  const int32_t a = smear_run_limit(x);
-  const int32_t w = min32(target->Width(), source->Width());
-  const int32_t h = min32(target->Height(), source->Height());
-  const std::vector<Divider> div = dividers(a);
-  const Divider by_a{uint32_t(a)};
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* s = source->At(0, y);
-    uint8_t* d = target->At(0, y);
-    for (int32_t pos = 0; pos < w;) {
-      const uint32_t r = uint32_t(EngineRand());
-      const int32_t len = min32(int32_t(r - by_a(r) * uint32_t(a)) + 1, w - pos);
-      fill_run(d + 4 * pos, len, average_run(s + 4 * pos, len, div[size_t(len)]));
-      pos += len;
-    }
-  }
-}
-
-void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
-  if (!usable32(target) || !usable32(source)) return;
-  const int32_t a = smear_run_limit(x);
-  const int32_t w = min32(target->Width(), source->Width());
-  const int32_t h = min32(target->Height(), source->Height());
-  // The runs are drawn column by column from the top, as the sequence is consumed; the pictures
-  // are then walked row by row, which the caches prefer to columns.
-  const std::vector<Divider> div = dividers(a);
-  const Divider by_a{uint32_t(a)};
-  std::vector<int32_t> col, start, last;
-  const size_t expected = size_t(w) * (size_t(h) * 2 / size_t(a + 1) + 2);
-  col.reserve(expected);
-  start.reserve(expected);
-  last.reserve(expected);
-  for (int32_t c = 0; c < w; ++c)
-    for (int32_t pos = 0; pos < h;) {
-      const uint32_t r = uint32_t(EngineRand());
-      const int32_t len = min32(int32_t(r - by_a(r) * uint32_t(a)) + 1, h - pos);
-      col.push_back(c);
-      start.push_back(pos);
-      last.push_back(pos + len - 1);
-      pos += len;
-    }
-  RowBuckets ends, starts;
-  ends.build(last, h);
-  starts.build(start, h);
-  std::vector<uint32_t> value(col.size());
-  // Runs of at most 257 pixels keep their sums below 2^16.
-  auto sum_runs = [&](auto* sums, auto add_row) {
-    for (int32_t y = 0; y < h; ++y) {
-      add_row(sums, source->At(0, y), w);
-      for (int32_t k = ends.first[size_t(y)]; k < ends.first[size_t(y) + 1]; ++k) {
-        const int32_t run = ends.items[size_t(k)];
-        auto* sum = sums + size_t(col[size_t(run)]) * 4;
-        const Divider& n = div[size_t(last[size_t(run)] - start[size_t(run)] + 1)];
-        value[size_t(run)] = pack_bgr(n(sum[0]), n(sum[1]), n(sum[2]));
-        sum[0] = sum[1] = sum[2] = sum[3] = 0;
-      }
-    }
-  };
-  if (a <= 257) {
-    std::vector<uint16_t> sums(size_t(w) * 4 + 16, 0);
-    sum_runs(sums.data(), add_row16);
-  } else {
-    std::vector<uint32_t> sums(size_t(w) * 4 + 16, 0u);
-    sum_runs(sums.data(), add_row32);
-  }
-  std::vector<uint32_t> row(static_cast<size_t>(w));
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t k = starts.first[size_t(y)]; k < starts.first[size_t(y) + 1]; ++k) {
-      const int32_t run = starts.items[size_t(k)];
-      row[size_t(col[size_t(run)])] = value[size_t(run)];
-    }
-    std::memcpy(target->At(0, y), row.data(), size_t(w) * 4);
-  }
 }
