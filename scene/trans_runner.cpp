@@ -11,11 +11,13 @@
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"
+#include "scene/choice.h"
 #include "scene/msg_window.h"
 #include "scene/sprite.h"
 #include "scene/tone_filter.h"
 #include "scene/trans_primitives.h"
 #include "scene/trans_progress.h"
+#include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
 #include "script/script_state.h"
@@ -25,6 +27,7 @@ int32_t g_nTransProgress = 256;
 
 namespace {
 
+constexpr int32_t kTextAction = 75;
 int32_t g_nBlindCounter = 0;
 int32_t g_nStripeCounter = -12;
 int32_t g_nLastRadius = 0;
@@ -70,6 +73,30 @@ void copy_column(const CBuffer* src, CBuffer* dst, int32_t x) {
 }
 void copy_row(const CBuffer* src, CBuffer* dst, int32_t y) {
   if (y >= 0 && y < 720) CopyRect32(src, dst, 0, y, 1280, 1, 0, y);
+}
+
+// The end of the cross-fade after a game was loaded: the saved wait state and page come back,
+// and the text goes on typing unless a choice is waiting.
+void end_after_load(CBuffer* display, CBuffer* previous, CBuffer* scene) {
+  const CSceneAction a = g_aSceneAction[0];
+  CBuffer compose = compose_view();
+  copy_whole(scene, &compose);
+  copy_whole(scene, previous);
+  copy_whole(scene, display);
+  g_nTransProgress = 256;
+  g_nPendState = static_cast<uint32_t>(a.m_anParam[6]);
+  GlideCursorIfChoosing();
+  g_bTextInline = a.m_anParam[7];
+  CMsgWindow* w = CurrentMsgWindow();
+  if (w && !g_pszPageText.empty()) {
+    w->m_cState = kWndShown;
+    PrintWindowText(nullptr, 1);
+  }
+  PopSceneAction();
+  if (g_nPendState != PND_SLCT)
+    SetSceneAction(kTextAction, g_nCurMsgWindow);
+  else if (w)
+    DrawChoiceList(w, kScrCompose, 1);
 }
 
 bool finishing_now() { return IsSkipping() || g_bEffectsOff != 0; }
@@ -342,10 +369,10 @@ int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
       int32_t p = timed(256);
       if (p < 256) {
         TransBlendOver(previous, display, scene, std::clamp(p, 1, 255) / 256.0f);
+        g_nTransProgress = p;
         return 1;
       }
-      // The restored page and choices come with the saved games; the pictures are settled here.
-      common_end(display, previous, scene);
+      end_after_load(display, previous, scene);
       return 1;
     }
     default:
