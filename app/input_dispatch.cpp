@@ -74,6 +74,9 @@ void dispatch_keys(CQorBase& q, bool with_shift_and_ctrl) {
   POINT& at = q.m_ptCursor;
   if (k->IsDown(KEY_DECIDE, &at)) {
     if (g_nScriptMode == 0 || g_nScriptMode == 3) return;
+    // The press acts on what is under the cursor now: a move and a press that reach the game in
+    // one pass (a busy machine, a quick hand) must not find the hover of the frame before.
+    UpdateMsgHover();
     OnMsgButtonDown();
     q.WaitKeyRelease(KEY_DECIDE, 0);
     OnMsgClick(1);

@@ -120,6 +120,7 @@ void Runner::Apply(const InputEvent& e) {
     case InputEvent::ButtonUp: {
       bool down = e.kind == InputEvent::ButtonDown;
       m_buttons[e.button] = down;
+      if (down) m_pressLatch[e.button] = true;
       uint32_t msg = e.button == 0 ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
       POINT c = w ? ScreenToClient(w, m_cursor) : m_cursor;
       intptr_t lp = (intptr_t(uint16_t(c.y)) << 16) | uint16_t(c.x);
@@ -220,7 +221,12 @@ void Runner::SetPictureMode(HWND, int mode, const RECT& dest) {
 }
 
 bool Runner::KeyDown(int dik) { return dik >= 0 && dik < 256 && m_keys[dik]; }
-bool Runner::ButtonDown(int button) { return button >= 0 && button < 3 && m_buttons[button]; }
+bool Runner::ButtonDown(int button) {
+  if (button < 0 || button >= 3) return false;
+  const bool down = m_buttons[button] || m_pressLatch[button];
+  m_pressLatch[button] = false;
+  return down;
+}
 
 int Runner::MessageBox(HWND, const std::string& text, const std::string& caption, uint32_t type) {
   uint32_t buttons = type & 0xF;

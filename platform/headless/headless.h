@@ -91,6 +91,9 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   ScreenSource m_screens;
   bool m_keys[256] = {};
   bool m_buttons[3] = {};
+  // A press is kept until the game reads the buttons, so that one released before that read
+  // (down and up at the same time) still counts once, as on the interactive backend.
+  bool m_pressLatch[3] = {};
   POINT m_cursor{};
   int m_pictureMode = 0;
   RECT m_pictureDest{0, 0, 1280, 720};

@@ -132,6 +132,21 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_EQ(log.back().kind, "exit");
 }
 
+// A move and a quick tap that reach the game in the same pass (a busy machine): the tap takes
+// the choice under the cursor now, not the one the last frame saw.
+TEST_F(DemoPlay, ATapTogetherWithAMoveTakesTheChoiceUnderTheCursor) {
+  std::string in = "0 mouse 640 300\n";
+  for (int k = 0; k < 12; ++k) in += Click(20000 + 1500 * k);
+  in += Click(21800, "right");
+  in += "37000 mouse 700 660\n37000 button left down\n37000 button left up\n";
+  const ToolRun r = Play(in, 38000);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  const int chose = First(log, "choice", "");
+  EXPECT_GE(chose, 37000);
+  EXPECT_EQ(First(log, "choice", "2"), chose);
+}
+
 TEST_F(DemoPlay, CtrlSkipsWhatWasReadAndStopsAtTheChoice) {
   ASSERT_EQ(Play(ReadingInput(), 46000).status, 0);
   // A second run on the same folder: everything up to the choice was read, so holding Ctrl

@@ -36,6 +36,8 @@ third_x=150
 third_y=$((400 + 40 + 30 + 2 * 30 + 15 + 20))
 picked=
 for _ in $(seq 1 20); do
+  # Again each round: a focus given while the window was still being mapped can be lost.
+  xdotool windowfocus "$wid" 2>/dev/null || true
   xdotool mousemove --window "$wid" 640 320
   press
   sleep 0.5
@@ -48,7 +50,7 @@ for _ in $(seq 1 20); do
   if xdotool search --name 'picked-other' >/dev/null 2>&1; then picked=other; break; fi
 done
 if [ "$picked" != 2 ]; then
-  echo "the third choice was not taken (got '${picked:-nothing}')"
+  echo "the third choice was not taken (got '${picked:-nothing}'); focus on $(xdotool getwindowfocus 2>/dev/null), game window $wid"
   cat "$work/out.txt"
   exit 1
 fi
