@@ -67,6 +67,28 @@ inline void merge_px(uint8_t* d, const uint8_t* s) {
 }
 
 #if defined(__SSE2__)
+// The same single-precision steps as fill_index_table, eight entries at a time: each lane
+// converts, multiplies, divides, adds and truncates exactly as the plain code does (IEEE
+// rounding per operation, no operation fused), so the tables are the same bit for bit. The
+// positions fit 32 bits: they stay below n, itself an int32 size.
+__attribute__((target("avx2"))) void fill_index_table_avx2(int32_t* t, int32_t s, int64_t n, int64_t first,
+                                                           int64_t count) {
+  const __m256 fs = _mm256_set1_ps(static_cast<float>(s)), fn = _mm256_set1_ps(static_cast<float>(n));
+  const __m256 half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(float(s - 1));
+  const __m256i last = _mm256_set1_epi32(s - 1), step = _mm256_set1_epi32(8);
+  __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  int64_t i = 0;
+  for (; i + 8 <= count; i += 8, pos = _mm256_add_epi32(pos, step)) {
+    const __m256 q = _mm256_mul_ps(fs, _mm256_cvtepi32_ps(pos));
+    const __m256 k = _mm256_round_ps(_mm256_add_ps(half, _mm256_div_ps(q, fn)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256i over = _mm256_castps_si256(_mm256_cmp_ps(k, top, _CMP_GE_OQ));
+    // Below s - 1 the truncated value converts exactly; at or above it the limit is taken.
+    const __m256i v = _mm256_blendv_epi8(_mm256_cvttps_epi32(_mm256_min_ps(k, top)), last, over);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + i), v);
+  }
+  if (i < count) fill_index_table(t + i, s, n, first + i, count - i);
+}
+
 // The bytes a buffer's rows span, to tell a stretch within one picture from one between two.
 bool overlaps(const CBuffer* a, const CBuffer* b) {
   auto span = [](const CBuffer* c, const uint8_t*& lo, const uint8_t*& hi) {
@@ -211,8 +233,16 @@ void BufStretchBlit(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh
   std::vector<int32_t>& rows = sc.rows;
   cols.resize(size_t(x1 - x0));
   rows.resize(size_t(y1 - y0));
-  fill_index_table(cols.data(), sw, nw, x0, x1 - x0);
-  fill_index_table(rows.data(), sh, nh, y0, y1 - y0);
+#if defined(__SSE2__)
+  if (pix::has_avx2()) {
+    fill_index_table_avx2(cols.data(), sw, nw, x0, x1 - x0);
+    fill_index_table_avx2(rows.data(), sh, nh, y0, y1 - y0);
+  } else
+#endif
+  {
+    fill_index_table(cols.data(), sw, nw, x0, x1 - x0);
+    fill_index_table(rows.data(), sh, nh, y0, y1 - y0);
+  }
   // Samples outside the source leave the target as it is; the table rises, so the columns that
   // sample inside form one run.
   int64_t j0 = 0, j1 = int64_t(cols.size());

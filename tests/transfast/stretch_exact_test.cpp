@@ -4,6 +4,7 @@
 // side, tight pictures with nothing behind their last row, and a stretch within one picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -49,6 +50,55 @@ void CompareStretch(const Tight& src, const Tight& start, const Rect& q, int alp
   ASSERT_EQ(Diff(a, b), "") << q.dx << "," << q.dy << " " << q.dw << "x" << q.dh << " from " << q.sx << "," << q.sy
                             << " " << q.sw << "x" << q.sh << " of " << src.b.Width() << "x" << src.b.Height()
                             << " alpha " << alpha;
+}
+
+// The column and row tables the stretch makes, read back from a stretch of a picture whose pixels
+// hold their own position (offset by `origin`), against BuildIndexTable entry by entry.
+void CheckTables(int32_t s, int32_t n, int32_t first, int32_t origin, int32_t span) {
+  const int32_t count = n - first;
+  ASSERT_LE(count, 2000);
+  std::vector<uint8_t> row(size_t(span) * 4), out(size_t(count) * 4);
+  for (int32_t j = 0; j < span; ++j) std::memcpy(&row[size_t(j) * 4], &j, 4);
+  const std::vector<int32_t> want = BuildIndexTable(s, n, first, count);
+  for (int across = 0; across < 2; ++across) {
+    CBuffer src, dst;
+    CBuffer::InitView(&src, across ? span : 1, 32, across ? 1 : span, row.data());
+    CBuffer::InitView(&dst, across ? count : 1, 32, across ? 1 : count, out.data());
+    std::fill(out.begin(), out.end(), uint8_t(0xEE));
+    if (across)
+      BufStretchBlit(&dst, -first, 0, n, 1, &src, -origin, 0, s, 1, 0);
+    else
+      BufStretchBlit(&dst, 0, -first, 1, n, &src, 0, -origin, 1, s, 0);
+    int32_t j = 0;
+    uint32_t got = 0, expect = 0;
+    for (; j < count; ++j) {
+      const int32_t k = want[size_t(j)] - origin;
+      std::memcpy(&got, &out[size_t(j) * 4], 4);
+      got &= 0x00FFFFFFu;
+      expect = k >= 0 && k < span ? uint32_t(k) : 0x00EEEEEEu;
+      if (got != expect) break;
+    }
+    ASSERT_EQ(j, count) << (across ? "column " : "row ") << j << " of " << s << " over " << n << " from " << first
+                        << ": " << got << " for " << expect;
+  }
+}
+
+TEST(StretchExact, TablesEntryByEntry) {
+  const int32_t some[] = {1, 7, 8, 9, 320, 540, 719, 720, 960, 1279, 1280, 1281};
+  for (int32_t s = 1; s <= 1300; ++s)
+    for (int32_t n : some) CheckTables(s, n, 0, 0, s);
+  for (int32_t n = 1; n <= 1300; ++n)
+    for (int32_t s : some) CheckTables(s, n, 0, 0, s);
+  // Far into long tables, where single precision no longer holds every position (the target ends
+  // within 2000 entries of the table's end, so that the cut at its edge leaves n as it is).
+  const int32_t big[][4] = {{1 << 24, 1 << 25, (1 << 25) - 1500, 16776366},
+                            {(1 << 30) + 7, 3000001, 2999000, 1073383459},
+                            {999999937, 1 << 30, (1 << 30) - 500, 999999371},
+                            {2147483647, 2147483647, 2147483000, 2147482900},
+                            {77, 16777259, 16776000, 0},
+                            {16777259, 77, 0, 0},
+                            {1300000, 16777217, 16777217 - 1800, 1299760}};
+  for (const auto& b : big) CheckTables(b[0], b[1], b[2], b[3], 1100);
 }
 
 // Target widths around the vector width, scaled from sources 1/5 to 5 times as wide, the crop at
