@@ -37,12 +37,13 @@ void visible_range(int64_t pos, int64_t n, int64_t size, int64_t& lo, int64_t& h
   hi = std::min<int64_t>(n, size - pos);
 }
 
-// Reused between calls: the tables of one stretch, kept while they stay screen-sized.
+// Eight neighbouring target columns and how their samples are fetched.
 struct alignas(32) Group {
   int32_t offset[8];  // each sample's column from `base`
   int32_t base;       // source column of the first sample
-  int32_t kind;       // 1: one 8-pixel load, 2: two loads, 3: gather
+  int32_t kind;       // 1: one 8-pixel load, 2: two loads, 3: a load per sample
 };
+// Reused between calls: the tables of one stretch, kept while they stay screen-sized.
 struct Scratch {
   std::vector<int32_t> cols, rows;
   std::vector<uint32_t> line;
@@ -57,7 +58,7 @@ struct Scratch {
 };
 thread_local Scratch t_scratch;
 
-// The colour of sample j laid over the target pixel, whose alpha stays.
+// The colour of the sample laid over the target pixel, whose alpha stays.
 inline void merge_px(uint8_t* d, const uint8_t* s) {
   uint32_t v, w;
   std::memcpy(&v, s, 4);
