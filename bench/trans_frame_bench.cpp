@@ -98,8 +98,12 @@ TRANS_BENCH(BM_06_CrossFade, { TransBlendOver(&s.old_pic, &s.target, &s.new_pic,
 TRANS_BENCH(BM_07_RuleWipe, { TransRuleWipe(&s.new_pic, &s.old_pic, &s.target, &s.mask, float(2 * p) / 512.0f); });
 TRANS_BENCH(BM_17_ZoomIntoOld, { BufZoomCentre(&s.old_pic, &s.target, 255.0 / (256 - p), nullptr, 1); });
 TRANS_BENCH(BM_18_ZoomOutOfNew, { BufZoomCentre(&s.new_pic, &s.target, 255.0 / p, nullptr, 1); });
+// As the runner draws every frame after the first: the new picture back over the rectangle the
+// previous progress step drew, then the old picture shrunk into it.
 TRANS_BENCH(BM_19_OldShrinks, {
-  CopyRect32(&s.new_pic, &s.target, 0, 0, W, H, 0, 0);
+  ZoomRect r;
+  BufZoomCentre(&s.old_pic, &s.target, (255.0 - (p - 1)) / 255.0, &r, 0);
+  CopyRect32(&s.new_pic, &s.target, r.x, r.y, r.w, r.h, r.x, r.y);
   BufZoomCentre(&s.old_pic, &s.target, (255.0 - p) / 255.0, nullptr, 1);
 });
 TRANS_BENCH(BM_20_NewGrows, { BufZoomCentre(&s.new_pic, &s.target, p / 255.0, nullptr, 1); });
