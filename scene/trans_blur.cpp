@@ -39,12 +39,13 @@ struct BlurPlan {
   const int32_t* size = nullptr;
   const float* scale = nullptr;
   const float* bias = nullptr;
+  const float* offset = nullptr;
 };
 
 // The per-column tables, reused from frame to frame (at most one source row wide).
 struct BlurTables {
   std::vector<int32_t> size;
-  std::vector<float> scale, bias;
+  std::vector<float> scale, bias, offset;
 };
 
 BlurPlan make_plan(int32_t a, int32_t width, int32_t out, BlurTables& t) {
@@ -61,16 +62,19 @@ BlurPlan make_plan(int32_t a, int32_t width, int32_t out, BlurTables& t) {
   t.size.resize(size_t(out));
   t.scale.resize(size_t(out));
   t.bias.resize(size_t(out));
+  t.offset.resize(size_t(out));
   for (int32_t i = 0; i < out; ++i) {
     const int32_t hi = min32(i + a, width - 1), lo = max32(i - a, 0);
     const int32_t d = hi - lo + 1;
     t.size[size_t(i)] = d;
     t.scale[size_t(i)] = 1.0f / float(d);
     t.bias[size_t(i)] = 0.5f / float(d);
+    t.offset[size_t(i)] = -4194304.0f * t.scale[size_t(i)];
   }
   p.size = t.size.data();
   p.scale = t.scale.data();
   p.bias = t.bias.data();
+  p.offset = t.offset.data();
   return p;
 }
 
@@ -180,9 +184,14 @@ void blur_row_sse2(uint8_t* d, const uint8_t* s, const BlurPlan& p) {
   stretch_sse2<false, true, true>(d, s, p, p.lose_begin, p.out, sum);
 }
 
-// AVX2: two rows at once, row 0 in the low half of each register and row 1 in the high half, so
-// one running sum serves both and each 16-byte load of four pixels is spread by shuffles.
-#define QOR_AVX2 __attribute__((target("avx2")))
+// AVX2 with FMA: two rows at once, row 0 in the low half of each register and row 1 in the high
+// half. Each channel's running sum S is kept as the bits of the float 2^22 + S + 0.5 (exact while
+// S < 2^22), so it grows by 2 per unit; then (2^22 + S + 0.5) / d - 2^22 / d in one fused
+// multiply-add is (S + 0.5) / d rounded once, which truncates to exactly S / d for every sum a
+// window can hold, and no conversion is needed on the way in.
+#define QOR_AVX2 __attribute__((target("avx2,fma")))
+
+constexpr int32_t kSumBase = 0x4A800001;  // the bits of 2^22 + 0.5
 
 QOR_AVX2 inline __m256i load_pair16(const uint8_t* p0, const uint8_t* p1) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0))),
@@ -193,88 +202,134 @@ QOR_AVX2 inline __m256i load_pair4(const uint8_t* p0, const uint8_t* p1) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(load_px(p0)), load_px(p1), 1);
 }
 
-// Pixel J of each half as three 32-bit channels and a zero alpha, so the alpha quotient is 0.
+// `mixed` holds entering and leaving bytes interleaved (unpack of the two loads). Pixel J (0 or 1)
+// of that half becomes 16-bit pairs (entering, leaving) per channel, alpha dropped, and one
+// multiply-add makes them 2 * (entering - leaving) per 32-bit channel.
 template <int J>
-QOR_AVX2 inline __m256i spread_pair(__m256i v) {
-  const __m256i m = _mm256_setr_epi8(4 * J, -1, -1, -1, 4 * J + 1, -1, -1, -1, 4 * J + 2, -1, -1, -1, -1, -1, -1, -1,
-                                     4 * J, -1, -1, -1, 4 * J + 1, -1, -1, -1, 4 * J + 2, -1, -1, -1, -1, -1, -1, -1);
-  return _mm256_shuffle_epi8(v, m);
+QOR_AVX2 inline __m256i doubled_change(__m256i mixed) {
+  const __m256i m = _mm256_setr_epi8(8 * J, -1, 8 * J + 1, -1, 8 * J + 2, -1, 8 * J + 3, -1, 8 * J + 4, -1, 8 * J + 5,
+                                     -1, -1, -1, -1, -1, 8 * J, -1, 8 * J + 1, -1, 8 * J + 2, -1, 8 * J + 3, -1,
+                                     8 * J + 4, -1, 8 * J + 5, -1, -1, -1, -1, -1);
+  return _mm256_madd_epi16(_mm256_shuffle_epi8(mixed, m), _mm256_set1_epi32(int32_t(0xFFFE0002u)));
 }
 
-QOR_AVX2 inline __m256i quot_pair(__m256i sum, __m256 scale, __m256 bias) {
-  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), scale), bias));
+QOR_AVX2 inline __m256i quot_pair(__m256i sum, __m256 scale, __m256 offset) {
+  return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_castsi256_ps(sum), scale, offset));
 }
 
-template <bool Gain, bool Lose, bool Var, int J>
-QOR_AVX2 inline __m256i step_pair(__m256i& sum, __m256i in, __m256i off, const BlurPlan& p, int32_t i, __m256 scale,
-                                  __m256 bias) {
-  if constexpr (Gain && Lose) {
-    sum = _mm256_add_epi32(sum, _mm256_sub_epi32(spread_pair<J>(in), spread_pair<J>(off)));
-  } else if constexpr (Gain) {
-    sum = _mm256_add_epi32(sum, spread_pair<J>(in));
-  } else if constexpr (Lose) {
-    sum = _mm256_sub_epi32(sum, spread_pair<J>(off));
-  }
+// Rows 2k and 2k + 1 of a group share register k; a pair may be one row twice (the last of an odd
+// count): both halves then write the same bytes.
+template <int Pairs>
+struct RowGroup {
+  uint8_t* d[2 * Pairs];
+  const uint8_t* s[2 * Pairs];
+};
+
+template <bool Var>
+QOR_AVX2 inline __m256i step_pair(__m256i& sum, __m256i change, const BlurPlan& p, int32_t i, __m256 scale,
+                                  __m256 offset) {
+  sum = _mm256_add_epi32(sum, change);
   if constexpr (Var) {
-    scale = _mm256_set1_ps(p.scale[i + J]);
-    bias = _mm256_set1_ps(p.bias[i + J]);
+    scale = _mm256_set1_ps(p.scale[i]);
+    offset = _mm256_set1_ps(p.offset[i]);
   }
-  return quot_pair(sum, scale, bias);
+  return quot_pair(sum, scale, offset);
 }
 
-template <bool Gain, bool Lose, bool Var>
-QOR_AVX2 void stretch_pair(uint8_t* d0, uint8_t* d1, const uint8_t* s0, const uint8_t* s1, const BlurPlan& p,
-                           int32_t from, int32_t to, __m256i& sum) {
+template <bool Gain, bool Lose, bool Var, int Pairs>
+QOR_AVX2 void stretch_pairs(const RowGroup<Pairs>& g, const BlurPlan& p, int32_t from, int32_t to, __m256i* sum) {
   if (from >= to) return;
-  const __m256 scale = _mm256_set1_ps(p.scale[from]), bias = _mm256_set1_ps(p.bias[from]);
+  const __m256 scale = _mm256_set1_ps(p.scale[from]), offset = _mm256_set1_ps(p.offset[from]);
   const size_t a = size_t(p.a);
   const __m256i none = _mm256_setzero_si256();
   int32_t i = from;
   for (; i + 4 <= to; i += 4) {
     const size_t ein = 4 * (size_t(i) + a), eoff = 4 * (size_t(i) - a - 1);
-    const __m256i in = Gain ? load_pair16(s0 + ein, s1 + ein) : none;
-    const __m256i off = Lose ? load_pair16(s0 + eoff, s1 + eoff) : none;
-    const __m256i q0 = step_pair<Gain, Lose, Var, 0>(sum, in, off, p, i, scale, bias);
-    const __m256i q1 = step_pair<Gain, Lose, Var, 1>(sum, in, off, p, i, scale, bias);
-    const __m256i q2 = step_pair<Gain, Lose, Var, 2>(sum, in, off, p, i, scale, bias);
-    const __m256i q3 = step_pair<Gain, Lose, Var, 3>(sum, in, off, p, i, scale, bias);
-    const __m256i px = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + 4 * size_t(i)), _mm256_castsi256_si128(px));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + 4 * size_t(i)), _mm256_extracti128_si256(px, 1));
+    for (int k = 0; k < Pairs; ++k) {
+      const __m256i in = Gain ? load_pair16(g.s[2 * k] + ein, g.s[2 * k + 1] + ein) : none;
+      const __m256i off = Lose ? load_pair16(g.s[2 * k] + eoff, g.s[2 * k + 1] + eoff) : none;
+      const __m256i lo = _mm256_unpacklo_epi8(in, off), hi = _mm256_unpackhi_epi8(in, off);
+      const __m256i q0 = step_pair<Var>(sum[k], doubled_change<0>(lo), p, i, scale, offset);
+      const __m256i q1 = step_pair<Var>(sum[k], doubled_change<1>(lo), p, i + 1, scale, offset);
+      const __m256i q2 = step_pair<Var>(sum[k], doubled_change<0>(hi), p, i + 2, scale, offset);
+      const __m256i q3 = step_pair<Var>(sum[k], doubled_change<1>(hi), p, i + 3, scale, offset);
+      const __m256i px = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(g.d[2 * k] + 4 * size_t(i)), _mm256_castsi256_si128(px));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(g.d[2 * k + 1] + 4 * size_t(i)), _mm256_extracti128_si256(px, 1));
+    }
   }
   for (; i < to; ++i) {
     const size_t ein = 4 * (size_t(i) + a), eoff = 4 * (size_t(i) - a - 1);
-    const __m256i in = Gain ? load_pair4(s0 + ein, s1 + ein) : none;
-    const __m256i off = Lose ? load_pair4(s0 + eoff, s1 + eoff) : none;
-    const __m256i q = step_pair<Gain, Lose, Var, 0>(sum, in, off, p, i, scale, bias);
-    const __m256i packed = _mm256_packs_epi32(q, q);
-    const __m256i px = _mm256_packus_epi16(packed, packed);
-    const int32_t v0 = _mm256_cvtsi256_si32(px), v1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(px, 1));
-    std::memcpy(d0 + 4 * size_t(i), &v0, 4);
-    std::memcpy(d1 + 4 * size_t(i), &v1, 4);
+    for (int k = 0; k < Pairs; ++k) {
+      const __m256i in = Gain ? load_pair4(g.s[2 * k] + ein, g.s[2 * k + 1] + ein) : none;
+      const __m256i off = Lose ? load_pair4(g.s[2 * k] + eoff, g.s[2 * k + 1] + eoff) : none;
+      const __m256i q = step_pair<Var>(sum[k], doubled_change<0>(_mm256_unpacklo_epi8(in, off)), p, i, scale, offset);
+      const __m256i packed = _mm256_packs_epi32(q, q);
+      const __m256i px = _mm256_packus_epi16(packed, packed);
+      const int32_t v0 = _mm256_cvtsi256_si32(px), v1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(px, 1));
+      std::memcpy(g.d[2 * k] + 4 * size_t(i), &v0, 4);
+      std::memcpy(g.d[2 * k + 1] + 4 * size_t(i), &v1, 4);
+    }
   }
 }
 
-// Rows 0 and 1 may be the same row (the last of an odd count): both halves then write the same bytes.
-QOR_AVX2 void blur_pair_avx2(uint8_t* d0, uint8_t* d1, const uint8_t* s0, const uint8_t* s1, const BlurPlan& p) {
-  __m256i sum = _mm256_setzero_si256();
+// The sums of the window left of column 0 (columns 0 .. a - 1), in the float-bits form.
+template <int Pairs>
+QOR_AVX2 void first_sums(const RowGroup<Pairs>& g, const BlurPlan& p, __m256i* sum) {
   const int32_t first = min32(p.a, p.width);
-  int32_t k = 0;
-  for (; k + 4 <= first; k += 4) {
-    const __m256i v = load_pair16(s0 + 4 * size_t(k), s1 + 4 * size_t(k));
-    sum = _mm256_add_epi32(sum, _mm256_add_epi32(_mm256_add_epi32(spread_pair<0>(v), spread_pair<1>(v)),
-                                                 _mm256_add_epi32(spread_pair<2>(v), spread_pair<3>(v))));
+  const __m256i none = _mm256_setzero_si256();
+  for (int k = 0; k < Pairs; ++k) {
+    const uint8_t* s0 = g.s[2 * k];
+    const uint8_t* s1 = g.s[2 * k + 1];
+    __m256i t = _mm256_set1_epi32(kSumBase), u = _mm256_setzero_si256();
+    int32_t c = 0;
+    for (; c + 4 <= first; c += 4) {
+      const __m256i v = load_pair16(s0 + 4 * size_t(c), s1 + 4 * size_t(c));
+      const __m256i lo = _mm256_unpacklo_epi8(v, none), hi = _mm256_unpackhi_epi8(v, none);
+      t = _mm256_add_epi32(t, _mm256_add_epi32(doubled_change<0>(lo), doubled_change<1>(lo)));
+      u = _mm256_add_epi32(u, _mm256_add_epi32(doubled_change<0>(hi), doubled_change<1>(hi)));
+    }
+    for (; c < first; ++c)
+      t = _mm256_add_epi32(t, doubled_change<0>(_mm256_unpacklo_epi8(load_pair4(s0 + 4 * size_t(c), s1 + 4 * size_t(c)), none)));
+    sum[k] = _mm256_add_epi32(t, u);
   }
-  for (; k < first; ++k) sum = _mm256_add_epi32(sum, spread_pair<0>(load_pair4(s0 + 4 * size_t(k), s1 + 4 * size_t(k))));
-  stretch_pair<true, false, true>(d0, d1, s0, s1, p, 0, p.gain_end, sum);
+}
+
+template <int Pairs>
+QOR_AVX2 void blur_rows_avx2(const RowGroup<Pairs>& g, const BlurPlan& p) {
+  __m256i sum[Pairs];
+  first_sums(g, p, sum);
+  stretch_pairs<true, false, true>(g, p, 0, p.gain_end, sum);
   if (p.still) {
-    stretch_pair<false, false, false>(d0, d1, s0, s1, p, p.gain_end, p.lose_begin, sum);
+    stretch_pairs<false, false, false>(g, p, p.gain_end, p.lose_begin, sum);
   } else {
-    stretch_pair<true, true, false>(d0, d1, s0, s1, p, p.gain_end, p.lose_begin, sum);
+    stretch_pairs<true, true, false>(g, p, p.gain_end, p.lose_begin, sum);
   }
-  stretch_pair<false, true, true>(d0, d1, s0, s1, p, p.lose_begin, p.out, sum);
+  stretch_pairs<false, true, true>(g, p, p.lose_begin, p.out, sum);
+}
+
+QOR_AVX2 void blur_avx2(CBuffer* target, const CBuffer* source, int32_t h, const BlurPlan& p) {
+  constexpr int Pairs = 1;
+  int32_t y = 0;
+  for (; y + 2 * Pairs <= h; y += 2 * Pairs) {
+    RowGroup<Pairs> g;
+    for (int r = 0; r < 2 * Pairs; ++r) {
+      g.d[r] = target->At(0, y + r);
+      g.s[r] = source->At(0, y + r);
+    }
+    blur_rows_avx2(g, p);
+  }
+  for (; y < h; y += 2) {
+    const int32_t y1 = min32(y + 1, h - 1);
+    blur_rows_avx2(RowGroup<1>{{target->At(0, y), target->At(0, y1)}, {source->At(0, y), source->At(0, y1)}}, p);
+  }
 }
 #undef QOR_AVX2
+
+bool has_avx2_fma() {
+  static const bool v = pix::has_avx2() && __builtin_cpu_supports("fma");
+  return v;
+}
 #endif
 }  // namespace
 
@@ -294,11 +349,8 @@ void BlurSmearOn(CBuffer* target, const CBuffer* source, float x, BlurPath path)
   thread_local BlurTables tables;
   const BlurPlan plan = make_plan(a, width, out, tables);
 #if defined(__SSE2__)
-  if (path == BlurPath::Best && pix::has_avx2()) {
-    for (int32_t y = 0; y < h; y += 2) {
-      const int32_t y1 = min32(y + 1, h - 1);
-      blur_pair_avx2(target->At(0, y), target->At(0, y1), source->At(0, y), source->At(0, y1), plan);
-    }
+  if (path == BlurPath::Best && has_avx2_fma()) {
+    blur_avx2(target, source, h, plan);
     return;
   }
   if (path != BlurPath::Plain) {

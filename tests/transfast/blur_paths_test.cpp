@@ -48,6 +48,35 @@ TEST(BlurQuotient, FloatFormIsExactIntegerDivision) {
   }
 }
 
+#if defined(__SSE2__)
+// The fused form: the sum kept as the bits of the float 2^22 + S + 0.5, times 1/d less 2^22/d in
+// one rounding. Returns the first (sum, size) it gets wrong, or -1.
+__attribute__((target("fma"))) int64_t FirstFusedMiss() {
+  for (int32_t d = 1; d <= kMaxWindow; ++d) {
+    const float scale = 1.0f / float(d);
+    const __m128 vs = _mm_set1_ps(scale), vo = _mm_set1_ps(-4194304.0f * scale);
+    for (int32_t s = 0; s < kSums; s += 4) {
+      alignas(16) int32_t q[4];
+      const __m128i bits = _mm_add_epi32(_mm_set1_epi32(0x4A800001), _mm_setr_epi32(2 * s, 2 * s + 2, 2 * s + 4, 2 * s + 6));
+      _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(_mm_fmadd_ps(_mm_castsi128_ps(bits), vs, vo)));
+      for (int32_t k = 0; k < 4; ++k)
+        if (q[k] != (s + k) / d) return int64_t(s + k) * 1000 + d;
+    }
+  }
+  return -1;
+}
+
+TEST(BlurQuotient, FusedFormIsExactIntegerDivision) {
+  if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "no FMA";
+  // 2^22 + 0.5 has those bits, and every sum keeps the float below 2^23.
+  float base;
+  const int32_t bits = 0x4A800001;
+  std::memcpy(&base, &bits, 4);
+  ASSERT_EQ(base, 4194304.5f);
+  EXPECT_EQ(FirstFusedMiss(), -1);
+}
+#endif
+
 struct Pic {
   int32_t mmx = 1;
   CBuffer b;
