@@ -217,12 +217,13 @@ QOR_AVX2 inline __m256i quot_pair(__m256i sum, __m256 scale, __m256 offset) {
   return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_castsi256_ps(sum), scale, offset));
 }
 
-// Rows 2k and 2k + 1 of a group share register k; a pair may be one row twice (the last of an odd
-// count): both halves then write the same bytes.
-template <int Pairs>
-struct RowGroup {
-  uint8_t* d[2 * Pairs];
-  const uint8_t* s[2 * Pairs];
+// Row 0 in the low half of each register, row 1 in the high half. The two may be one row (the
+// last of an odd count): both halves then write the same bytes.
+struct RowPair {
+  uint8_t* d0;
+  uint8_t* d1;
+  const uint8_t* s0;
+  const uint8_t* s1;
 };
 
 template <bool Var>
@@ -236,92 +237,90 @@ QOR_AVX2 inline __m256i step_pair(__m256i& sum, __m256i change, const BlurPlan& 
   return quot_pair(sum, scale, offset);
 }
 
-template <bool Gain, bool Lose, bool Var, int Pairs>
-QOR_AVX2 void stretch_pairs(const RowGroup<Pairs>& g, const BlurPlan& p, int32_t from, int32_t to, __m256i* sum) {
+// Columns i .. i + 3 of both rows as pixels: row 0's four in the low half, row 1's in the high.
+template <bool Gain, bool Lose, bool Var>
+QOR_AVX2 inline __m256i block_pair(const RowPair& r, const BlurPlan& p, int32_t i, __m256 scale, __m256 offset,
+                                   __m256i& sum) {
+  const size_t ein = 4 * (size_t(i) + size_t(p.a)), eoff = 4 * (size_t(i) - size_t(p.a) - 1);
+  const __m256i none = _mm256_setzero_si256();
+  const __m256i in = Gain ? load_pair16(r.s0 + ein, r.s1 + ein) : none;
+  const __m256i off = Lose ? load_pair16(r.s0 + eoff, r.s1 + eoff) : none;
+  const __m256i lo = _mm256_unpacklo_epi8(in, off), hi = _mm256_unpackhi_epi8(in, off);
+  const __m256i q0 = step_pair<Var>(sum, doubled_change<0>(lo), p, i, scale, offset);
+  const __m256i q1 = step_pair<Var>(sum, doubled_change<1>(lo), p, i + 1, scale, offset);
+  const __m256i q2 = step_pair<Var>(sum, doubled_change<0>(hi), p, i + 2, scale, offset);
+  const __m256i q3 = step_pair<Var>(sum, doubled_change<1>(hi), p, i + 3, scale, offset);
+  return _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+}
+
+template <bool Gain, bool Lose, bool Var>
+QOR_AVX2 void stretch_pair(const RowPair& r, const BlurPlan& p, int32_t from, int32_t to, __m256i& sum) {
   if (from >= to) return;
   const __m256 scale = _mm256_set1_ps(p.scale[from]), offset = _mm256_set1_ps(p.offset[from]);
-  const size_t a = size_t(p.a);
-  const __m256i none = _mm256_setzero_si256();
   int32_t i = from;
-  for (; i + 4 <= to; i += 4) {
-    const size_t ein = 4 * (size_t(i) + a), eoff = 4 * (size_t(i) - a - 1);
-    for (int k = 0; k < Pairs; ++k) {
-      const __m256i in = Gain ? load_pair16(g.s[2 * k] + ein, g.s[2 * k + 1] + ein) : none;
-      const __m256i off = Lose ? load_pair16(g.s[2 * k] + eoff, g.s[2 * k + 1] + eoff) : none;
-      const __m256i lo = _mm256_unpacklo_epi8(in, off), hi = _mm256_unpackhi_epi8(in, off);
-      const __m256i q0 = step_pair<Var>(sum[k], doubled_change<0>(lo), p, i, scale, offset);
-      const __m256i q1 = step_pair<Var>(sum[k], doubled_change<1>(lo), p, i + 1, scale, offset);
-      const __m256i q2 = step_pair<Var>(sum[k], doubled_change<0>(hi), p, i + 2, scale, offset);
-      const __m256i q3 = step_pair<Var>(sum[k], doubled_change<1>(hi), p, i + 3, scale, offset);
-      const __m256i px = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(g.d[2 * k] + 4 * size_t(i)), _mm256_castsi256_si128(px));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(g.d[2 * k + 1] + 4 * size_t(i)), _mm256_extracti128_si256(px, 1));
-    }
+  // Eight columns a round, so that each row gets one whole-register store.
+  for (; i + 8 <= to; i += 8) {
+    const __m256i x = block_pair<Gain, Lose, Var>(r, p, i, scale, offset, sum);
+    const __m256i y = block_pair<Gain, Lose, Var>(r, p, i + 4, scale, offset, sum);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.d0 + 4 * size_t(i)), _mm256_permute2x128_si256(x, y, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.d1 + 4 * size_t(i)), _mm256_permute2x128_si256(x, y, 0x31));
   }
+  if (i + 4 <= to) {
+    const __m256i x = block_pair<Gain, Lose, Var>(r, p, i, scale, offset, sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r.d0 + 4 * size_t(i)), _mm256_castsi256_si128(x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r.d1 + 4 * size_t(i)), _mm256_extracti128_si256(x, 1));
+    i += 4;
+  }
+  const __m256i none = _mm256_setzero_si256();
   for (; i < to; ++i) {
-    const size_t ein = 4 * (size_t(i) + a), eoff = 4 * (size_t(i) - a - 1);
-    for (int k = 0; k < Pairs; ++k) {
-      const __m256i in = Gain ? load_pair4(g.s[2 * k] + ein, g.s[2 * k + 1] + ein) : none;
-      const __m256i off = Lose ? load_pair4(g.s[2 * k] + eoff, g.s[2 * k + 1] + eoff) : none;
-      const __m256i q = step_pair<Var>(sum[k], doubled_change<0>(_mm256_unpacklo_epi8(in, off)), p, i, scale, offset);
-      const __m256i packed = _mm256_packs_epi32(q, q);
-      const __m256i px = _mm256_packus_epi16(packed, packed);
-      const int32_t v0 = _mm256_cvtsi256_si32(px), v1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(px, 1));
-      std::memcpy(g.d[2 * k] + 4 * size_t(i), &v0, 4);
-      std::memcpy(g.d[2 * k + 1] + 4 * size_t(i), &v1, 4);
-    }
+    const size_t ein = 4 * (size_t(i) + size_t(p.a)), eoff = 4 * (size_t(i) - size_t(p.a) - 1);
+    const __m256i in = Gain ? load_pair4(r.s0 + ein, r.s1 + ein) : none;
+    const __m256i off = Lose ? load_pair4(r.s0 + eoff, r.s1 + eoff) : none;
+    const __m256i q = step_pair<Var>(sum, doubled_change<0>(_mm256_unpacklo_epi8(in, off)), p, i, scale, offset);
+    const __m256i packed = _mm256_packs_epi32(q, q);
+    const __m256i px = _mm256_packus_epi16(packed, packed);
+    const int32_t v0 = _mm256_cvtsi256_si32(px), v1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(px, 1));
+    std::memcpy(r.d0 + 4 * size_t(i), &v0, 4);
+    std::memcpy(r.d1 + 4 * size_t(i), &v1, 4);
   }
 }
 
-// The sums of the window left of column 0 (columns 0 .. a - 1), in the float-bits form.
-template <int Pairs>
-QOR_AVX2 void first_sums(const RowGroup<Pairs>& g, const BlurPlan& p, __m256i* sum) {
+// The sums of the window left of column 0 (columns 0 .. a - 1), in the float-bits form. Up to
+// 320 pixels are added as 16-bit lanes first: each lane gets at most 80 of them.
+QOR_AVX2 __m256i first_sums(const RowPair& r, const BlurPlan& p) {
   const int32_t first = min32(p.a, p.width);
   const __m256i none = _mm256_setzero_si256();
-  for (int k = 0; k < Pairs; ++k) {
-    const uint8_t* s0 = g.s[2 * k];
-    const uint8_t* s1 = g.s[2 * k + 1];
-    __m256i t = _mm256_set1_epi32(kSumBase), u = _mm256_setzero_si256();
-    int32_t c = 0;
-    for (; c + 4 <= first; c += 4) {
-      const __m256i v = load_pair16(s0 + 4 * size_t(c), s1 + 4 * size_t(c));
-      const __m256i lo = _mm256_unpacklo_epi8(v, none), hi = _mm256_unpackhi_epi8(v, none);
-      t = _mm256_add_epi32(t, _mm256_add_epi32(doubled_change<0>(lo), doubled_change<1>(lo)));
-      u = _mm256_add_epi32(u, _mm256_add_epi32(doubled_change<0>(hi), doubled_change<1>(hi)));
-    }
-    for (; c < first; ++c)
-      t = _mm256_add_epi32(t, doubled_change<0>(_mm256_unpacklo_epi8(load_pair4(s0 + 4 * size_t(c), s1 + 4 * size_t(c)), none)));
-    sum[k] = _mm256_add_epi32(t, u);
+  __m256i lo = none, hi = none;
+  int32_t c = 0;
+  for (; c + 4 <= first; c += 4) {
+    const __m256i v = load_pair16(r.s0 + 4 * size_t(c), r.s1 + 4 * size_t(c));
+    lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(v, none));
+    hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(v, none));
   }
+  // The four 16-bit pixel slots of each half widened, added, doubled, alpha dropped.
+  const __m256i w = _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, none), _mm256_unpackhi_epi16(lo, none)),
+                                     _mm256_add_epi32(_mm256_unpacklo_epi16(hi, none), _mm256_unpackhi_epi16(hi, none)));
+  __m256i t = _mm256_and_si256(_mm256_add_epi32(w, w), _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+  for (; c < first; ++c)
+    t = _mm256_add_epi32(t, doubled_change<0>(_mm256_unpacklo_epi8(load_pair4(r.s0 + 4 * size_t(c), r.s1 + 4 * size_t(c)), none)));
+  return _mm256_add_epi32(t, _mm256_set1_epi32(kSumBase));
 }
 
-template <int Pairs>
-QOR_AVX2 void blur_rows_avx2(const RowGroup<Pairs>& g, const BlurPlan& p) {
-  __m256i sum[Pairs];
-  first_sums(g, p, sum);
-  stretch_pairs<true, false, true>(g, p, 0, p.gain_end, sum);
+QOR_AVX2 void blur_pair_avx2(const RowPair& r, const BlurPlan& p) {
+  __m256i sum = first_sums(r, p);
+  stretch_pair<true, false, true>(r, p, 0, p.gain_end, sum);
   if (p.still) {
-    stretch_pairs<false, false, false>(g, p, p.gain_end, p.lose_begin, sum);
+    stretch_pair<false, false, false>(r, p, p.gain_end, p.lose_begin, sum);
   } else {
-    stretch_pairs<true, true, false>(g, p, p.gain_end, p.lose_begin, sum);
+    stretch_pair<true, true, false>(r, p, p.gain_end, p.lose_begin, sum);
   }
-  stretch_pairs<false, true, true>(g, p, p.lose_begin, p.out, sum);
+  stretch_pair<false, true, true>(r, p, p.lose_begin, p.out, sum);
 }
 
 QOR_AVX2 void blur_avx2(CBuffer* target, const CBuffer* source, int32_t h, const BlurPlan& p) {
-  constexpr int Pairs = 1;
-  int32_t y = 0;
-  for (; y + 2 * Pairs <= h; y += 2 * Pairs) {
-    RowGroup<Pairs> g;
-    for (int r = 0; r < 2 * Pairs; ++r) {
-      g.d[r] = target->At(0, y + r);
-      g.s[r] = source->At(0, y + r);
-    }
-    blur_rows_avx2(g, p);
-  }
-  for (; y < h; y += 2) {
+  for (int32_t y = 0; y < h; y += 2) {
     const int32_t y1 = min32(y + 1, h - 1);
-    blur_rows_avx2(RowGroup<1>{{target->At(0, y), target->At(0, y1)}, {source->At(0, y), source->At(0, y1)}}, p);
+    blur_pair_avx2({target->At(0, y), target->At(0, y1), source->At(0, y), source->At(0, y1)}, p);
   }
 }
 #undef QOR_AVX2
@@ -358,6 +357,7 @@ void BlurSmearOn(CBuffer* target, const CBuffer* source, float x, BlurPath path)
     return;
   }
 #endif
+  (void)path;
   for (int32_t y = 0; y < h; ++y) blur_row_plain(target->At(0, y), source->At(0, y), plan);
 }
 
