@@ -33,9 +33,10 @@ struct BlurPlan {
   int32_t a = 0, width = 0, out = 0;
   int32_t gain_end = 0, lose_begin = 0;
   bool still = false;
-  // Per column: the window size and its reciprocal pair. A window sum (below 2^18) times 1/d plus
-  // 0.5/d in single precision truncates to exactly sum / d: a quotient that is not whole lies at
-  // least 1/d below the next integer and the rounding error stays far under 0.5/d.
+  // Per column: the window size d, and scale = 1/d, bias = 0.5/d, offset = -2^22/d. A window sum
+  // (below 2^18) times 1/d plus 0.5/d in single precision truncates to exactly sum / d: a quotient
+  // that is not whole lies at least 1/d below the next integer and the rounding error stays far
+  // under 0.5/d. The offset serves the fused form of the AVX2 rows.
   const int32_t* size = nullptr;
   const float* scale = nullptr;
   const float* bias = nullptr;
@@ -213,6 +214,18 @@ QOR_AVX2 inline __m256i doubled_change(__m256i mixed) {
   return _mm256_madd_epi16(_mm256_shuffle_epi8(mixed, m), _mm256_set1_epi32(int32_t(0xFFFE0002u)));
 }
 
+// The same from a plain load of four pixels when only one side moves: pixel J (0 .. 3) of each
+// half as 2 * pixel (entering) or -2 * pixel (leaving) per 32-bit channel.
+template <int J, bool Leaving>
+QOR_AVX2 inline __m256i doubled_one_side(__m256i v) {
+  constexpr char b = 4 * J, g = 4 * J + 1, r = 4 * J + 2, z = -1;
+  const __m256i m = Leaving ? _mm256_setr_epi8(z, z, b, z, z, z, g, z, z, z, r, z, z, z, z, z, z, z, b, z, z, z, g, z,
+                                               z, z, r, z, z, z, z, z)
+                            : _mm256_setr_epi8(b, z, z, z, g, z, z, z, r, z, z, z, z, z, z, z, b, z, z, z, g, z, z, z,
+                                               r, z, z, z, z, z, z, z);
+  return _mm256_madd_epi16(_mm256_shuffle_epi8(v, m), _mm256_set1_epi32(int32_t(0xFFFE0002u)));
+}
+
 QOR_AVX2 inline __m256i quot_pair(__m256i sum, __m256 scale, __m256 offset) {
   return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_castsi256_ps(sum), scale, offset));
 }
@@ -245,11 +258,26 @@ QOR_AVX2 inline __m256i block_pair(const RowPair& r, const BlurPlan& p, int32_t 
   const __m256i none = _mm256_setzero_si256();
   const __m256i in = Gain ? load_pair16(r.s0 + ein, r.s1 + ein) : none;
   const __m256i off = Lose ? load_pair16(r.s0 + eoff, r.s1 + eoff) : none;
-  const __m256i lo = _mm256_unpacklo_epi8(in, off), hi = _mm256_unpackhi_epi8(in, off);
-  const __m256i q0 = step_pair<Var>(sum, doubled_change<0>(lo), p, i, scale, offset);
-  const __m256i q1 = step_pair<Var>(sum, doubled_change<1>(lo), p, i + 1, scale, offset);
-  const __m256i q2 = step_pair<Var>(sum, doubled_change<0>(hi), p, i + 2, scale, offset);
-  const __m256i q3 = step_pair<Var>(sum, doubled_change<1>(hi), p, i + 3, scale, offset);
+  __m256i c[4];
+  if constexpr (Gain && Lose) {
+    const __m256i lo = _mm256_unpacklo_epi8(in, off), hi = _mm256_unpackhi_epi8(in, off);
+    c[0] = doubled_change<0>(lo);
+    c[1] = doubled_change<1>(lo);
+    c[2] = doubled_change<0>(hi);
+    c[3] = doubled_change<1>(hi);
+  } else if constexpr (Gain || Lose) {
+    const __m256i v = Gain ? in : off;
+    c[0] = doubled_one_side<0, Lose>(v);
+    c[1] = doubled_one_side<1, Lose>(v);
+    c[2] = doubled_one_side<2, Lose>(v);
+    c[3] = doubled_one_side<3, Lose>(v);
+  } else {
+    c[0] = c[1] = c[2] = c[3] = none;
+  }
+  const __m256i q0 = step_pair<Var>(sum, c[0], p, i, scale, offset);
+  const __m256i q1 = step_pair<Var>(sum, c[1], p, i + 1, scale, offset);
+  const __m256i q2 = step_pair<Var>(sum, c[2], p, i + 2, scale, offset);
+  const __m256i q3 = step_pair<Var>(sum, c[3], p, i + 3, scale, offset);
   return _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
 }
 
