@@ -282,8 +282,11 @@ QOR_AVX2 inline __m256i block_pair(const RowPair& r, const BlurPlan& p, int32_t 
 }
 
 template <bool Gain, bool Lose, bool Var>
-QOR_AVX2 void stretch_pair(const RowPair& r, const BlurPlan& p, int32_t from, int32_t to, __m256i& sum) {
+QOR_AVX2 void stretch_pair(const RowPair& rows, const BlurPlan& plan, int32_t from, int32_t to, __m256i& sum) {
   if (from >= to) return;
+  // Copies no store can reach, so the stores do not make the loop reload them.
+  const RowPair r = rows;
+  const BlurPlan p = plan;
   const __m256 scale = _mm256_set1_ps(p.scale[from]), offset = _mm256_set1_ps(p.offset[from]);
   int32_t i = from;
   // Eight columns a round, so that each row gets one whole-register store.
