@@ -1,5 +1,12 @@
 // The blur transition: a horizontal box blur whose window grows with the progress.
-#include <algorithm>
+//
+// Each row keeps a running window sum (the entering pixel added, the leaving one taken off) and
+// divides it as it goes, so nothing is stored between passes. The row splits into at most three
+// stretches: the left end, where the window is cut and only gains pixels; the middle, where it
+// slides whole (or, in a row narrower than the window, covers the row and stands still); and the
+// right end, where it only loses pixels.
+#include "scene/trans_blur.h"
+
 #include <cstring>
 #include <vector>
 
@@ -7,193 +14,358 @@
 #include "gfx/pixel_kernels.h"
 #include "scene/trans_common.h"
 #include "scene/trans_primitives.h"
-#include "scene/trans_sums.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
 using trans::clamp_progress;
+using trans::max32;
 using trans::min32;
 using trans::usable32;
 
 namespace {
-// The blur divides window sums (below 2^18) by window sizes (up to 641) in single precision:
-// sum * (1/d) + 0.5/d truncates to exactly sum / d, because a quotient that is not whole lies at
-// least 1/d below the next integer and the rounding error stays far under 0.5/d.
-struct Reciprocal {
-  float scale, bias;
-};
-Reciprocal reciprocal(int32_t d) { return {1.0f / float(d), 0.5f / float(d)}; }
 
-// Per-column reciprocal of the window size, and the window limits of a row of `width`.
-struct BlurColumns {
-  std::vector<Reciprocal> rc;
-  std::vector<int32_t> lo, hi;  // window [lo, hi) in prefix-sum indices
-  std::vector<float> scale4, bias4;  // rc four times over per column, for whole-pixel registers
+// The frame's window layout over a source row of `width` giving `out` target columns.
+// Columns [0, gain_end) only gain pixels, [gain_end, lose_begin) slide whole (or stand still when
+// `still`), [lose_begin, out) only lose pixels.
+struct BlurPlan {
+  int32_t a = 0, width = 0, out = 0;
+  int32_t gain_end = 0, lose_begin = 0;
+  bool still = false;
+  // Per column: the window size d, and scale = 1/d, bias = 0.5/d, offset = -2^22/d. A window sum
+  // (below 2^18) times 1/d plus 0.5/d in single precision truncates to exactly sum / d: a quotient
+  // that is not whole lies at least 1/d below the next integer and the rounding error stays far
+  // under 0.5/d. The offset serves the fused form of the AVX2 rows.
+  const int32_t* size = nullptr;
+  const float* scale = nullptr;
+  const float* bias = nullptr;
+  const float* offset = nullptr;
 };
 
-BlurColumns blur_columns(int32_t a, int32_t width, int32_t out) {
-  BlurColumns c;
-  c.rc.resize(size_t(out));
-  c.lo.resize(size_t(out));
-  c.hi.resize(size_t(out));
+// The per-column tables, reused from frame to frame (at most one source row wide).
+struct BlurTables {
+  std::vector<int32_t> size;
+  std::vector<float> scale, bias, offset;
+};
+
+BlurPlan make_plan(int32_t a, int32_t width, int32_t out, BlurTables& t) {
+  BlurPlan p;
+  p.a = a;
+  p.width = width;
+  p.out = out;
+  // Column i gains pixel i + a while that is in the row, and loses pixel i - a - 1 once it is.
+  const int32_t gain_stop = min32(out, max32(0, width - a));
+  const int32_t lose_start = min32(out, a + 1);
+  p.still = lose_start > gain_stop;
+  p.gain_end = p.still ? gain_stop : lose_start;
+  p.lose_begin = p.still ? lose_start : gain_stop;
+  t.size.resize(size_t(out));
+  t.scale.resize(size_t(out));
+  t.bias.resize(size_t(out));
+  t.offset.resize(size_t(out));
   for (int32_t i = 0; i < out; ++i) {
-    const int32_t lo = i - a < 0 ? 0 : i - a;
-    const int32_t hi = i + a >= width ? width - 1 : i + a;
-    c.lo[size_t(i)] = lo;
-    c.hi[size_t(i)] = hi + 1;
-    c.rc[size_t(i)] = reciprocal(hi - lo + 1);
+    const int32_t hi = min32(i + a, width - 1), lo = max32(i - a, 0);
+    const int32_t d = hi - lo + 1;
+    t.size[size_t(i)] = d;
+    t.scale[size_t(i)] = 1.0f / float(d);
+    t.bias[size_t(i)] = 0.5f / float(d);
+    t.offset[size_t(i)] = -4194304.0f * t.scale[size_t(i)];
   }
-  c.scale4.resize(size_t(out) * 4);
-  c.bias4.resize(size_t(out) * 4);
-  for (size_t i = 0; i < size_t(out) * 4; ++i) {
-    c.scale4[i] = c.rc[i / 4].scale;
-    c.bias4[i] = c.rc[i / 4].bias;
-  }
-  return c;
+  p.size = t.size.data();
+  p.scale = t.scale.data();
+  p.bias = t.bias.data();
+  p.offset = t.offset.data();
+  return p;
 }
 
-void blur_row(uint8_t* d, const uint8_t* s, int32_t width, int32_t out, const BlurColumns& cols, std::vector<int32_t>& prefix) {
-  // prefix[4 * i + c]: sum of channel c over source columns 0 .. i - 1.
-  int32_t* P = prefix.data();
-  int32_t i = 0;
+// Plain form: one channel sum at a time, divided in integers (the same quotients as the float
+// form above, for every sum a window can hold).
+void blur_row_plain(uint8_t* d, const uint8_t* s, const BlurPlan& p) {
+  int32_t sum[3] = {0, 0, 0};
+  for (int32_t k = 0; k < min32(p.a, p.width); ++k)
+    for (int c = 0; c < 3; ++c) sum[c] += s[4 * k + c];
+  for (int32_t i = 0; i < p.out; ++i) {
+    const int32_t enter = i + p.a, leave = i - p.a - 1;
+    for (int c = 0; c < 3; ++c) {
+      if (enter < p.width) sum[c] += s[4 * size_t(enter) + c];
+      if (leave >= 0) sum[c] -= s[4 * size_t(leave) + c];
+      d[4 * size_t(i) + c] = static_cast<uint8_t>(sum[c] / p.size[i]);
+    }
+    d[4 * size_t(i) + 3] = 0;
+  }
+}
+
 #if defined(__SSE2__)
+// SSE2: one row, one pixel's four channel sums to a register.
+inline __m128i quot_sse2(__m128i sum, __m128 scale, __m128 bias) {
+  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), scale), bias));
+}
+
+inline __m128i load_px(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+
+// The four pixels of `v` as 32-bit channels.
+inline void spread4_sse2(__m128i v, __m128i px[4]) {
   const __m128i z = _mm_setzero_si128();
-  __m128i run = z;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(P), run);
-  for (; i < width; ++i) {
-    int32_t px;
-    std::memcpy(&px, s + 4 * i, 4);
-    run = _mm_add_epi32(run, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(px), z), z));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(P + 4 * (i + 1)), run);
-  }
-  const __m128i colour = _mm_set_epi32(0, -1, -1, -1);
-  int32_t j = 0;
-  for (; j + 1 < out; j += 2) {
-    __m128i q[2];
-    for (int t = 0; t < 2; ++t) {
-      const size_t c = size_t(j + t);
-      const __m128i sum = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * cols.hi[c])),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * cols.lo[c])));
-      const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(cols.rc[c].scale)),
-                                  _mm_set1_ps(cols.rc[c].bias));
-      q[t] = _mm_and_si128(_mm_cvttps_epi32(v), colour);
-    }
-    const __m128i packed = _mm_packs_epi32(q[0], q[1]);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * j), _mm_packus_epi16(packed, packed));
-  }
-  i = j;
-#else
-  for (int c = 0; c < 4; ++c) P[c] = 0;
-  for (int32_t k = 0; k < width; ++k)
-    for (int c = 0; c < 4; ++c) P[4 * (k + 1) + c] = P[4 * k + c] + s[4 * k + c];
-#endif
-  for (; i < out; ++i) {
-    const size_t c = size_t(i);
-    for (int ch = 0; ch < 3; ++ch) {
-      const int32_t sum = P[4 * cols.hi[c] + ch] - P[4 * cols.lo[c] + ch];
-      d[4 * i + ch] = static_cast<uint8_t>(float(sum) * cols.rc[c].scale + cols.rc[c].bias);
-    }
-    d[4 * i + 3] = 0;
-  }
-}
-#if defined(__SSE2__)
-// Columns from .. to - 1 of the row, each with its own window, one pixel to a register.
-void blur_edge_columns(uint8_t* d, const int32_t* P, const BlurColumns& cols, int32_t from, int32_t to) {
-  const int32_t* lo = cols.lo.data();
-  const int32_t* hi = cols.hi.data();
-  const Reciprocal* rc = cols.rc.data();
-  const __m128i colour = _mm_set_epi32(0, -1, -1, -1);
-  auto quot = [&](int32_t c) {
-    const __m128i sum = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * hi[c])),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * lo[c])));
-    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sum), _mm_set1_ps(rc[c].scale)), _mm_set1_ps(rc[c].bias));
-    return _mm_and_si128(_mm_cvttps_epi32(v), colour);
-  };
-  int32_t j = from;
-  for (; j + 1 < to; j += 2) {
-    const __m128i packed = _mm_packs_epi32(quot(j), quot(j + 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * j), _mm_packus_epi16(packed, packed));
-  }
-  if (j < to) {
-    const __m128i packed = _mm_packs_epi32(quot(j), quot(j));
-    const int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(packed, packed));
-    std::memcpy(d + 4 * j, &v, 4);
-  }
+  const __m128i lo = _mm_unpacklo_epi8(v, z), hi = _mm_unpackhi_epi8(v, z);
+  px[0] = _mm_unpacklo_epi16(lo, z);
+  px[1] = _mm_unpackhi_epi16(lo, z);
+  px[2] = _mm_unpacklo_epi16(hi, z);
+  px[3] = _mm_unpackhi_epi16(hi, z);
 }
 
-// Window sums of columns j and j + 1 divided as the plain path divides them.
-__attribute__((target("avx2"))) inline __m256i blur_quot2(const int32_t* P, int32_t j, int32_t a, __m256 scale,
-                                                          __m256 bias) {
-  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 4 * (j + a + 1)));
-  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 4 * (j - a)));
-  return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(hi, lo)), scale), bias));
+inline __m128i spread1_sse2(__m128i v) {
+  const __m128i z = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z);
 }
 
-// Columns from .. to - 1, each with its own window and divisor, two to a register.
-__attribute__((target("avx2"))) void blur_edge_columns_avx2(uint8_t* d, const int32_t* P, const BlurColumns& cols,
-                                                            int32_t from, int32_t to) {
-  const int32_t* lo = cols.lo.data();
-  const int32_t* hi = cols.hi.data();
-  const float* sc = cols.scale4.data();
-  const float* bi = cols.bias4.data();
+// Columns from .. to - 1 of one stretch; `Var` when the window size changes from column to column.
+template <bool Gain, bool Lose, bool Var>
+void stretch_sse2(uint8_t* d, const uint8_t* s, const BlurPlan& p, int32_t from, int32_t to, __m128i& sum) {
+  if (from >= to) return;
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-  int32_t j = from;
-  for (; j + 4 <= to; j += 4) {
-    __m256i q[2];
-    for (int t = 0; t < 2; ++t) {
-      const int32_t c = j + 2 * t;
-      const __m256i h2 = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * hi[c]))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * hi[c + 1])), 1);
-      const __m256i l2 = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * lo[c]))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4 * lo[c + 1])), 1);
-      const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(h2, l2)), _mm256_loadu_ps(sc + 4 * c)),
-                                     _mm256_loadu_ps(bi + 4 * c));
-      q[t] = _mm256_cvttps_epi32(v);
+  __m128 scale = _mm_set1_ps(p.scale[from]), bias = _mm_set1_ps(p.bias[from]);
+  const size_t a = size_t(p.a);
+  int32_t i = from;
+  for (; i + 4 <= to; i += 4) {
+    __m128i in[4], off[4], q[4];
+    if constexpr (Gain) spread4_sse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (size_t(i) + a))), in);
+    if constexpr (Lose) spread4_sse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (size_t(i) - a - 1))), off);
+    for (int j = 0; j < 4; ++j) {
+      if constexpr (Gain && Lose) {
+        sum = _mm_add_epi32(sum, _mm_sub_epi32(in[j], off[j]));
+      } else if constexpr (Gain) {
+        sum = _mm_add_epi32(sum, in[j]);
+      } else if constexpr (Lose) {
+        sum = _mm_sub_epi32(sum, off[j]);
+      }
+      if constexpr (Var) {
+        scale = _mm_set1_ps(p.scale[i + j]);
+        bias = _mm_set1_ps(p.bias[i + j]);
+      }
+      q[j] = quot_sse2(sum, scale, bias);
     }
-    const __m256i k = _mm256_permute4x64_epi64(_mm256_packs_epi32(q[0], q[1]), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i px = _mm_packus_epi16(_mm256_castsi256_si128(k), _mm256_extracti128_si256(k, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * j), _mm_and_si128(px, colour));
+    const __m128i px = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * size_t(i)), _mm_and_si128(px, colour));
   }
-  blur_edge_columns(d, P, cols, j, to);
+  for (; i < to; ++i) {
+    if constexpr (Gain) sum = _mm_add_epi32(sum, spread1_sse2(load_px(s + 4 * (size_t(i) + a))));
+    if constexpr (Lose) sum = _mm_sub_epi32(sum, spread1_sse2(load_px(s + 4 * (size_t(i) - a - 1))));
+    if constexpr (Var) {
+      scale = _mm_set1_ps(p.scale[i]);
+      bias = _mm_set1_ps(p.bias[i]);
+    }
+    const __m128i q = quot_sse2(sum, scale, bias);
+    const __m128i packed = _mm_packs_epi32(q, q);
+    const int32_t v = _mm_cvtsi128_si32(_mm_and_si128(_mm_packus_epi16(packed, packed), colour));
+    std::memcpy(d + 4 * size_t(i), &v, 4);
+  }
 }
 
-// The same row with AVX2: the columns whose window lies whole inside the row share one window
-// size, so their sums come two pixels to a register straight from the prefix row.
-__attribute__((target("avx2"))) void blur_row_avx2(uint8_t* d, const uint8_t* s, int32_t width, int32_t out,
-                                                   int32_t a, const BlurColumns& cols, int32_t* P) {
-  __m128i run = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(P), run);
-  for (int32_t i = 0; i < width; ++i) {
-    int32_t px;
-    std::memcpy(&px, s + 4 * i, 4);
-    run = _mm_add_epi32(run, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(px)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(P + 4 * (i + 1)), run);
+void blur_row_sse2(uint8_t* d, const uint8_t* s, const BlurPlan& p) {
+  __m128i sum = _mm_setzero_si128();
+  const int32_t first = min32(p.a, p.width);
+  int32_t k = 0;
+  for (; k + 4 <= first; k += 4) {
+    __m128i px[4];
+    spread4_sse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * size_t(k))), px);
+    sum = _mm_add_epi32(_mm_add_epi32(sum, _mm_add_epi32(px[0], px[1])), _mm_add_epi32(px[2], px[3]));
   }
-  // Whole windows: columns a .. width - 1 - a.
-  const int32_t in0 = min32(a, out);
-  const int32_t in1 = trans::max32(in0, min32(out, width - a));
-  blur_edge_columns_avx2(d, P, cols, 0, in0);
-  int32_t i = in0;
-  if (in1 > in0) {
-    const __m256 scale = _mm256_set1_ps(cols.rc[size_t(in0)].scale);
-    const __m256 bias = _mm256_set1_ps(cols.rc[size_t(in0)].bias);
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    for (; i + 4 <= in1; i += 4) {
-      const __m256i q = _mm256_permute4x64_epi64(_mm256_packs_epi32(blur_quot2(P, i, a, scale, bias), blur_quot2(P, i + 2, a, scale, bias)), _MM_SHUFFLE(3, 1, 2, 0));
-      const __m128i px = _mm_packus_epi16(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_and_si128(px, colour));
-    }
+  for (; k < first; ++k) sum = _mm_add_epi32(sum, spread1_sse2(load_px(s + 4 * size_t(k))));
+  stretch_sse2<true, false, true>(d, s, p, 0, p.gain_end, sum);
+  if (p.still) {
+    stretch_sse2<false, false, false>(d, s, p, p.gain_end, p.lose_begin, sum);
+  } else {
+    stretch_sse2<true, true, false>(d, s, p, p.gain_end, p.lose_begin, sum);
   }
-  blur_edge_columns_avx2(d, P, cols, i, out);
+  stretch_sse2<false, true, true>(d, s, p, p.lose_begin, p.out, sum);
+}
+
+// AVX2 with FMA: two rows at once, row 0 in the low half of each register and row 1 in the high
+// half. Each channel's running sum S is kept as the bits of the float 2^22 + S + 0.5 (exact while
+// S < 2^22), so it grows by 2 per unit; then (2^22 + S + 0.5) / d - 2^22 / d in one fused
+// multiply-add is (S + 0.5) / d rounded once, which truncates to exactly S / d for every sum a
+// window can hold, and no conversion is needed on the way in.
+#define QOR_AVX2 __attribute__((target("avx2,fma")))
+
+constexpr int32_t kSumBase = 0x4A800001;  // the bits of 2^22 + 0.5
+
+QOR_AVX2 inline __m256i load_pair16(const uint8_t* p0, const uint8_t* p1) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1)), 1);
+}
+
+QOR_AVX2 inline __m256i load_pair4(const uint8_t* p0, const uint8_t* p1) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(load_px(p0)), load_px(p1), 1);
+}
+
+// `mixed` holds entering and leaving bytes interleaved (unpack of the two loads). Pixel J (0 or 1)
+// of that half becomes 16-bit pairs (entering, leaving) per channel, alpha dropped, and one
+// multiply-add makes them 2 * (entering - leaving) per 32-bit channel.
+template <int J>
+QOR_AVX2 inline __m256i doubled_change(__m256i mixed) {
+  const __m256i m = _mm256_setr_epi8(8 * J, -1, 8 * J + 1, -1, 8 * J + 2, -1, 8 * J + 3, -1, 8 * J + 4, -1, 8 * J + 5,
+                                     -1, -1, -1, -1, -1, 8 * J, -1, 8 * J + 1, -1, 8 * J + 2, -1, 8 * J + 3, -1,
+                                     8 * J + 4, -1, 8 * J + 5, -1, -1, -1, -1, -1);
+  return _mm256_madd_epi16(_mm256_shuffle_epi8(mixed, m), _mm256_set1_epi32(int32_t(0xFFFE0002u)));
+}
+
+// The same from a plain load of four pixels when only one side moves: pixel J (0 .. 3) of each
+// half as 2 * pixel (entering) or -2 * pixel (leaving) per 32-bit channel.
+template <int J, bool Leaving>
+QOR_AVX2 inline __m256i doubled_one_side(__m256i v) {
+  constexpr char b = 4 * J, g = 4 * J + 1, r = 4 * J + 2, z = -1;
+  const __m256i m = Leaving ? _mm256_setr_epi8(z, z, b, z, z, z, g, z, z, z, r, z, z, z, z, z, z, z, b, z, z, z, g, z,
+                                               z, z, r, z, z, z, z, z)
+                            : _mm256_setr_epi8(b, z, z, z, g, z, z, z, r, z, z, z, z, z, z, z, b, z, z, z, g, z, z, z,
+                                               r, z, z, z, z, z, z, z);
+  return _mm256_madd_epi16(_mm256_shuffle_epi8(v, m), _mm256_set1_epi32(int32_t(0xFFFE0002u)));
+}
+
+QOR_AVX2 inline __m256i quot_pair(__m256i sum, __m256 scale, __m256 offset) {
+  return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_castsi256_ps(sum), scale, offset));
+}
+
+// Row 0 in the low half of each register, row 1 in the high half. The two may be one row (the
+// last of an odd count): both halves then write the same bytes.
+struct RowPair {
+  uint8_t* d0;
+  uint8_t* d1;
+  const uint8_t* s0;
+  const uint8_t* s1;
+};
+
+template <bool Var>
+QOR_AVX2 inline __m256i step_pair(__m256i& sum, __m256i change, const BlurPlan& p, int32_t i, __m256 scale,
+                                  __m256 offset) {
+  sum = _mm256_add_epi32(sum, change);
+  if constexpr (Var) {
+    scale = _mm256_set1_ps(p.scale[i]);
+    offset = _mm256_set1_ps(p.offset[i]);
+  }
+  return quot_pair(sum, scale, offset);
+}
+
+// Columns i .. i + 3 of both rows as pixels: row 0's four in the low half, row 1's in the high.
+template <bool Gain, bool Lose, bool Var>
+QOR_AVX2 inline __m256i block_pair(const RowPair& r, const BlurPlan& p, int32_t i, __m256 scale, __m256 offset,
+                                   __m256i& sum) {
+  const size_t ein = 4 * (size_t(i) + size_t(p.a)), eoff = 4 * (size_t(i) - size_t(p.a) - 1);
+  const __m256i none = _mm256_setzero_si256();
+  const __m256i in = Gain ? load_pair16(r.s0 + ein, r.s1 + ein) : none;
+  const __m256i off = Lose ? load_pair16(r.s0 + eoff, r.s1 + eoff) : none;
+  __m256i c[4];
+  if constexpr (Gain && Lose) {
+    const __m256i lo = _mm256_unpacklo_epi8(in, off), hi = _mm256_unpackhi_epi8(in, off);
+    c[0] = doubled_change<0>(lo);
+    c[1] = doubled_change<1>(lo);
+    c[2] = doubled_change<0>(hi);
+    c[3] = doubled_change<1>(hi);
+  } else if constexpr (Gain || Lose) {
+    const __m256i v = Gain ? in : off;
+    c[0] = doubled_one_side<0, Lose>(v);
+    c[1] = doubled_one_side<1, Lose>(v);
+    c[2] = doubled_one_side<2, Lose>(v);
+    c[3] = doubled_one_side<3, Lose>(v);
+  } else {
+    c[0] = c[1] = c[2] = c[3] = none;
+  }
+  const __m256i q0 = step_pair<Var>(sum, c[0], p, i, scale, offset);
+  const __m256i q1 = step_pair<Var>(sum, c[1], p, i + 1, scale, offset);
+  const __m256i q2 = step_pair<Var>(sum, c[2], p, i + 2, scale, offset);
+  const __m256i q3 = step_pair<Var>(sum, c[3], p, i + 3, scale, offset);
+  return _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+}
+
+template <bool Gain, bool Lose, bool Var>
+QOR_AVX2 void stretch_pair(const RowPair& rows, const BlurPlan& plan, int32_t from, int32_t to, __m256i& sum) {
+  if (from >= to) return;
+  // Copies no store can reach, so the stores do not make the loop reload them.
+  const RowPair r = rows;
+  const BlurPlan p = plan;
+  const __m256 scale = _mm256_set1_ps(p.scale[from]), offset = _mm256_set1_ps(p.offset[from]);
+  int32_t i = from;
+  // Eight columns a round, so that each row gets one whole-register store.
+  for (; i + 8 <= to; i += 8) {
+    const __m256i x = block_pair<Gain, Lose, Var>(r, p, i, scale, offset, sum);
+    const __m256i y = block_pair<Gain, Lose, Var>(r, p, i + 4, scale, offset, sum);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.d0 + 4 * size_t(i)), _mm256_permute2x128_si256(x, y, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.d1 + 4 * size_t(i)), _mm256_permute2x128_si256(x, y, 0x31));
+  }
+  if (i + 4 <= to) {
+    const __m256i x = block_pair<Gain, Lose, Var>(r, p, i, scale, offset, sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r.d0 + 4 * size_t(i)), _mm256_castsi256_si128(x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r.d1 + 4 * size_t(i)), _mm256_extracti128_si256(x, 1));
+    i += 4;
+  }
+  const __m256i none = _mm256_setzero_si256();
+  for (; i < to; ++i) {
+    const size_t ein = 4 * (size_t(i) + size_t(p.a)), eoff = 4 * (size_t(i) - size_t(p.a) - 1);
+    const __m256i in = Gain ? load_pair4(r.s0 + ein, r.s1 + ein) : none;
+    const __m256i off = Lose ? load_pair4(r.s0 + eoff, r.s1 + eoff) : none;
+    const __m256i q = step_pair<Var>(sum, doubled_change<0>(_mm256_unpacklo_epi8(in, off)), p, i, scale, offset);
+    const __m256i packed = _mm256_packs_epi32(q, q);
+    const __m256i px = _mm256_packus_epi16(packed, packed);
+    const int32_t v0 = _mm256_cvtsi256_si32(px), v1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(px, 1));
+    std::memcpy(r.d0 + 4 * size_t(i), &v0, 4);
+    std::memcpy(r.d1 + 4 * size_t(i), &v1, 4);
+  }
+}
+
+// The sums of the window left of column 0 (columns 0 .. a - 1), in the float-bits form. Up to
+// 320 pixels are added as 16-bit lanes first: each lane gets at most 80 of them.
+QOR_AVX2 __m256i first_sums(const RowPair& r, const BlurPlan& p) {
+  const int32_t first = min32(p.a, p.width);
+  const __m256i none = _mm256_setzero_si256();
+  __m256i lo = none, hi = none;
+  int32_t c = 0;
+  for (; c + 4 <= first; c += 4) {
+    const __m256i v = load_pair16(r.s0 + 4 * size_t(c), r.s1 + 4 * size_t(c));
+    lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(v, none));
+    hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(v, none));
+  }
+  // The four 16-bit pixel slots of each half widened, added, doubled, alpha dropped.
+  const __m256i w = _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(lo, none), _mm256_unpackhi_epi16(lo, none)),
+                                     _mm256_add_epi32(_mm256_unpacklo_epi16(hi, none), _mm256_unpackhi_epi16(hi, none)));
+  __m256i t = _mm256_and_si256(_mm256_add_epi32(w, w), _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+  for (; c < first; ++c)
+    t = _mm256_add_epi32(t, doubled_change<0>(_mm256_unpacklo_epi8(load_pair4(r.s0 + 4 * size_t(c), r.s1 + 4 * size_t(c)), none)));
+  return _mm256_add_epi32(t, _mm256_set1_epi32(kSumBase));
+}
+
+QOR_AVX2 void blur_pair_avx2(const RowPair& r, const BlurPlan& p) {
+  __m256i sum = first_sums(r, p);
+  stretch_pair<true, false, true>(r, p, 0, p.gain_end, sum);
+  if (p.still) {
+    stretch_pair<false, false, false>(r, p, p.gain_end, p.lose_begin, sum);
+  } else {
+    stretch_pair<true, true, false>(r, p, p.gain_end, p.lose_begin, sum);
+  }
+  stretch_pair<false, true, true>(r, p, p.lose_begin, p.out, sum);
+}
+
+QOR_AVX2 void blur_avx2(CBuffer* target, const CBuffer* source, int32_t h, const BlurPlan& p) {
+  for (int32_t y = 0; y < h; y += 2) {
+    const int32_t y1 = min32(y + 1, h - 1);
+    blur_pair_avx2({target->At(0, y), target->At(0, y1), source->At(0, y), source->At(0, y1)}, p);
+  }
+}
+#undef QOR_AVX2
+
+bool has_avx2_fma() {
+  static const bool v = pix::has_avx2() && __builtin_cpu_supports("fma");
+  return v;
 }
 #endif
 }  // namespace
 
-void TransBlurSmear(CBuffer* target, const CBuffer* source, float x) {
+namespace trans {
+
+void BlurSmearOn(CBuffer* target, const CBuffer* source, float x, BlurPath path) {
   if (!usable32(target) || !usable32(source)) return;
   const int32_t a = static_cast<int32_t>(clamp_progress(x) * 320.0f);
   if (a <= 1) {
@@ -204,13 +376,24 @@ void TransBlurSmear(CBuffer* target, const CBuffer* source, float x) {
   const int32_t width = source->Width();
   const int32_t out = min32(target->Width(), width);
   const int32_t h = min32(target->Height(), source->Height());
-  const BlurColumns cols = blur_columns(a, width, out);
-  std::vector<int32_t> prefix(size_t(width + 1) * 4);
+  thread_local BlurTables tables;
+  const BlurPlan plan = make_plan(a, width, out, tables);
 #if defined(__SSE2__)
-  if (pix::has_avx2()) {
-    for (int32_t y = 0; y < h; ++y) blur_row_avx2(target->At(0, y), source->At(0, y), width, out, a, cols, prefix.data());
+  if (path == BlurPath::Best && has_avx2_fma()) {
+    blur_avx2(target, source, h, plan);
+    return;
+  }
+  if (path != BlurPath::Plain) {
+    for (int32_t y = 0; y < h; ++y) blur_row_sse2(target->At(0, y), source->At(0, y), plan);
     return;
   }
 #endif
-  for (int32_t y = 0; y < h; ++y) blur_row(target->At(0, y), source->At(0, y), width, out, cols, prefix);
+  (void)path;
+  for (int32_t y = 0; y < h; ++y) blur_row_plain(target->At(0, y), source->At(0, y), plan);
+}
+
+}  // namespace trans
+
+void TransBlurSmear(CBuffer* target, const CBuffer* source, float x) {
+  trans::BlurSmearOn(target, source, x, trans::BlurPath::Best);
 }

@@ -1,0 +1,157 @@
+// The blur's running-sum paths against the plain form: the float quotient checked for every
+// window sum and size, then every path byte for byte over sizes that put the cut and whole window
+// stretches, the four-pixel blocks and their leftovers, and the odd last row each in play.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/buffer.h"
+#include "gfx/pixel_kernels.h"
+#include "scene/trans_blur.h"
+#include "scene/trans_primitives.h"
+#include "tests/transfast/trans_ref.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// A window holds at most 641 pixels of at most 255, so every sum is below 255 * 641 + 1.
+constexpr int32_t kMaxWindow = 641;
+constexpr int32_t kSums = 255 * kMaxWindow + 1;
+
+TEST(BlurQuotient, FloatFormIsExactIntegerDivision) {
+  // The registers' multiply and add (rounded one after the other), four sums at a time.
+  for (int32_t d = 1; d <= kMaxWindow; ++d) {
+    const float scale = 1.0f / float(d), bias = 0.5f / float(d);
+#if defined(__SSE2__)
+    const __m128 vs = _mm_set1_ps(scale), vb = _mm_set1_ps(bias);
+    for (int32_t s = 0; s < kSums; s += 4) {
+      alignas(16) int32_t q[4];
+      const __m128i sums = _mm_setr_epi32(s, s + 1, s + 2, s + 3);
+      _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(sums), vs), vb)));
+      for (int32_t k = 0; k < 4; ++k) ASSERT_EQ(q[k], (s + k) / d) << "sum " << s + k << " size " << d;
+    }
+#else
+    for (int32_t s = 0; s < kSums; ++s) {
+      const float m = float(s) * scale;
+      ASSERT_EQ(static_cast<int32_t>(m + bias), s / d) << "sum " << s << " size " << d;
+    }
+#endif
+  }
+}
+
+#if defined(__SSE2__)
+// The fused form: the sum kept as the bits of the float 2^22 + S + 0.5, times 1/d less 2^22/d in
+// one rounding. Returns the first (sum, size) it gets wrong, or -1.
+__attribute__((target("fma"))) int64_t FirstFusedMiss() {
+  for (int32_t d = 1; d <= kMaxWindow; ++d) {
+    const float scale = 1.0f / float(d);
+    const __m128 vs = _mm_set1_ps(scale), vo = _mm_set1_ps(-4194304.0f * scale);
+    for (int32_t s = 0; s < kSums; s += 4) {
+      alignas(16) int32_t q[4];
+      const __m128i bits = _mm_add_epi32(_mm_set1_epi32(0x4A800001), _mm_setr_epi32(2 * s, 2 * s + 2, 2 * s + 4, 2 * s + 6));
+      _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(_mm_fmadd_ps(_mm_castsi128_ps(bits), vs, vo)));
+      for (int32_t k = 0; k < 4; ++k)
+        if (q[k] != (s + k) / d) return int64_t(s + k) * 1000 + d;
+    }
+  }
+  return -1;
+}
+
+TEST(BlurQuotient, FusedFormIsExactIntegerDivision) {
+  if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "no FMA";
+  // 2^22 + 0.5 has those bits, and every sum keeps the float below 2^23.
+  float base;
+  const int32_t bits = 0x4A800001;
+  std::memcpy(&base, &bits, 4);
+  ASSERT_EQ(base, 4194304.5f);
+  EXPECT_EQ(FirstFusedMiss(), -1);
+}
+#endif
+
+struct Pic {
+  int32_t mmx = 1;
+  CBuffer b;
+  Pic(int32_t w, int32_t h, uint32_t seed) {
+    b.Create(1, h, w, &mmx);
+    std::minstd_rand rng(seed);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w * 4; ++x) b.At(0, y)[x] = uint8_t(rng() >> 7);
+  }
+  Pic(const Pic& o) : Pic(o.b.Width(), o.b.Height(), 0) {
+    for (int32_t y = 0; y < b.Height(); ++y) std::memcpy(b.At(0, y), o.b.At(0, y), size_t(b.Width()) * 4);
+  }
+  ~Pic() { CBuffer::Release(&b); }
+};
+
+std::string Diff(const Pic& a, const Pic& b) {
+  for (int32_t y = 0; y < a.b.Height(); ++y)
+    for (int32_t x = 0; x < a.b.Width(); ++x)
+      if (std::memcmp(a.b.At(x, y), b.b.At(x, y), 4) != 0) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
+struct Path {
+  const char* name;
+  trans::BlurPath path;
+};
+const Path kPaths[] = {{"best", trans::BlurPath::Best}, {"sse2", trans::BlurPath::Sse2}, {"plain", trans::BlurPath::Plain}};
+
+void ExpectSame(int32_t tw, int32_t th, int32_t sw, int32_t sh, const std::vector<float>& xs) {
+  const Pic src(sw, sh, uint32_t(tw * 31 + sw)), start(tw, th, uint32_t(th * 17 + sh));
+  for (float x : xs) {
+    Pic want(start);
+    ref::BlurSmear(&want.b, &src.b, x);
+    for (const Path& p : kPaths) {
+      Pic got(start);
+      trans::BlurSmearOn(&got.b, &src.b, x, p.path);
+      ASSERT_EQ(Diff(got, want), "") << p.name << " " << tw << "x" << th << " from " << sw << "x" << sh << " at " << x;
+    }
+  }
+}
+
+// A progress for every radius 0 .. 320, and the ends and beyond.
+std::vector<float> EveryRadius() {
+  std::vector<float> xs;
+  for (int32_t a = 0; a <= 320; ++a) xs.push_back((float(a) + 0.25f) / 320.0f);
+  xs.insert(xs.end(), {0.0f, 1.0f / 256.0f, 1.0f, 1.5f, -0.5f, std::numeric_limits<float>::quiet_NaN()});
+  return xs;
+}
+
+TEST(BlurPaths, NarrowRowsAtEveryRadius) {
+  // Rows narrower than the window (it then stands still over the row), rows where the whole
+  // window stretch is a few pixels long, and one or two rows.
+  for (int32_t w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 19}) ExpectSame(w, 3, w, 3, EveryRadius());
+  ExpectSame(7, 1, 7, 1, EveryRadius());
+  ExpectSame(9, 2, 9, 2, EveryRadius());
+}
+
+TEST(BlurPaths, RowsAroundTheWidestWindow) {
+  // 641 is the widest window: one column either side changes which stretches meet.
+  for (int32_t w : {480, 481, 482, 483, 639, 640, 641, 642, 643, 646})
+    ExpectSame(w, 3, w, 3, {0.25f, 0.5f, 0.75f, 0.999f, 1.0f, 241.0f / 320.0f, 160.5f / 320.0f});
+}
+
+TEST(BlurPaths, TargetsWiderAndNarrowerThanTheSource) {
+  const std::vector<float> xs = {2.5f / 320.0f, 0.1f, 0.3f, 0.5f, 0.75f, 1.0f};
+  struct Case {
+    int32_t tw, th, sw, sh;
+  };
+  const Case cases[] = {{203, 117, 250, 90}, {150, 80, 97, 133}, {33, 5, 700, 4}, {700, 4, 33, 5},
+                        {1281, 3, 1281, 3},  {1, 9, 40, 9},      {40, 9, 1, 9}};
+  for (const Case& c : cases) ExpectSame(c.tw, c.th, c.sw, c.sh, xs);
+}
+
+TEST(BlurPaths, TheScreen) {
+  ExpectSame(1280, 720, 1280, 720, {0.2f, 0.5f, 0.75f, 1.0f});
+}
+
+}  // namespace
