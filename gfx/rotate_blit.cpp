@@ -106,6 +106,11 @@ void spread_plain(uint8_t* d, const uint32_t* line, const int32_t* slot, int64_t
 // shifted left by 9 in 32-bit lanes that wrap: inside a run the offset sum lies in 0 .. size * 128,
 // so the shifted lane holds it exactly with the source column (or row) in its high half. One
 // multiply-add of the two halves by (1, stride) then gives the pixel's index.
+// The pixel index from the shifted sums: source column and row from the lanes' high halves.
+__attribute__((target("avx2"))) inline __m256i pixel_index(__m256i p, __m256i q, __m256i mul) {
+  return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(p, 16), q, 0xAA), mul);
+}
+
 __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, uint32_t q0, const uint32_t* ax,
                                                  const uint32_t* bx, const uint8_t* pix, int32_t stride, int64_t a,
                                                  int64_t b) {
@@ -124,10 +129,68 @@ __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, ui
     if (j > b - 8) j = b - 8;
     const __m256i p = _mm256_add_epi32(pv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)));
     const __m256i q = _mm256_sub_epi32(qv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bx + j)));
-    const __m256i at = _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(p, 16), q, 0xAA), mul);
+    const __m256i at = pixel_index(p, q, mul);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + j), _mm256_i32gather_epi32(base, at, 4));
     if (j + 8 >= b) break;
   }
+}
+
+// Eight distinct rows g .. g + 7 over the columns [jlo, jhi) that are inside all eight runs, in
+// blocks of 8 x 8. Near a quarter turn a source column runs along the target rows, so the eight
+// rows of one column read one source row, at most eight pixels apart: then one load and one lane
+// permute take the eight samples and a transpose lays them in the lines. The sums rise or fall
+// with the row (and with the column), so the block's first and last rows bound the others.
+// Other blocks are gathered. Returns where the blocks stopped.
+__attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int64_t span, const uint32_t* p0s,
+                                                           const uint32_t* q0s, const uint32_t* ax,
+                                                           const uint32_t* bx, const uint8_t* pix, int32_t stride,
+                                                           int64_t total, int64_t jlo, int64_t jhi) {
+  const int* base = reinterpret_cast<const int*>(pix);
+  const __m256i mul = _mm256_set1_epi32(int32_t((uint32_t(stride) << 16) | 1u));
+  const __m256i pv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0s));
+  const __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q0s));
+  const __m256i pf = _mm256_set1_epi32(int32_t(p0s[0])), pl = _mm256_set1_epi32(int32_t(p0s[7]));
+  const __m256i qf = _mm256_set1_epi32(int32_t(q0s[0])), ql = _mm256_set1_epi32(int32_t(q0s[7]));
+  const __m256i seven = _mm256_set1_epi32(7), last = _mm256_set1_epi32(int32_t(total - 8));
+  int64_t j = jlo;
+  for (; j + 8 <= jhi; j += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bx + j));
+    const __m256i p_first = _mm256_add_epi32(pf, a), p_last = _mm256_add_epi32(pl, a);
+    const __m256i q_first = _mm256_sub_epi32(qf, b), q_last = _mm256_sub_epi32(ql, b);
+    const __m256i same_row = _mm256_cmpeq_epi32(_mm256_srli_epi32(q_first, 16), _mm256_srli_epi32(q_last, 16));
+    const __m256i apart = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srli_epi32(p_first, 16), _mm256_srli_epi32(p_last, 16)));
+    const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(apart, seven), same_row);
+    if (_mm256_movemask_epi8(near) != -1) {
+      for (int r = 0; r < 8; ++r) sample_avx2(lines + r * span, p0s[r], q0s[r], ax, bx, pix, stride, j, j + 8);
+      continue;
+    }
+    // The lowest index of each column's eight, kept low enough for a whole load.
+    alignas(32) int32_t start[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(start),
+                       _mm256_min_epi32(_mm256_min_epi32(pixel_index(p_first, q_first, mul), pixel_index(p_last, q_last, mul)), last));
+    __m256i c[8];
+    for (int k = 0; k < 8; ++k) {
+      const __m256i at = pixel_index(_mm256_add_epi32(pv, _mm256_set1_epi32(int32_t(ax[j + k]))),
+                                     _mm256_sub_epi32(qv, _mm256_set1_epi32(int32_t(bx[j + k]))), mul);
+      const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + start[k]));
+      c[k] = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(at, _mm256_set1_epi32(start[k])));
+    }
+    const __m256i t0 = _mm256_unpacklo_epi32(c[0], c[1]), t1 = _mm256_unpackhi_epi32(c[0], c[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(c[2], c[3]), t3 = _mm256_unpackhi_epi32(c[2], c[3]);
+    const __m256i t4 = _mm256_unpacklo_epi32(c[4], c[5]), t5 = _mm256_unpackhi_epi32(c[4], c[5]);
+    const __m256i t6 = _mm256_unpacklo_epi32(c[6], c[7]), t7 = _mm256_unpackhi_epi32(c[6], c[7]);
+    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+    const __m256i rows[8] = {_mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+                             _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+                             _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+                             _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+    for (int r = 0; r < 8; ++r) _mm256_storeu_si256(reinterpret_cast<__m256i*>(lines + r * span + j), rows[r]);
+  }
+  return j;
 }
 
 // Eight target columns take at most eight consecutive line entries (the slots rise by 0 or 1),
@@ -254,22 +317,58 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
   const int64_t nr = int64_t(sc.rows.size());
   for (int64_t g0 = 0; g0 < nr; g0 += kBand) {
     const int64_t g1 = std::min(nr, g0 + kBand);
+    // Per distinct row the columns [done_lo, done_hi) already sampled by the blocks of eight.
+    int64_t done_lo[kBand] = {}, done_hi[kBand] = {};
+#if defined(__SSE2__)
+    const int64_t total = (H - 1) * (pitch / 4) + W;
+    if (!wide && total >= 8 && nu >= 8) {
+      for (int64_t b0 = g0; b0 + 8 <= g1; b0 += 8) {
+        alignas(32) uint32_t p0s[8], q0s[8];
+        int64_t jlo = 0, jhi = nu;
+        for (int r = 0; r < 8; ++r) {
+          const TurnRow& row = sc.rows[size_t(b0 + r)];
+          p0s[r] = uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9);
+          q0s[r] = uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9);
+          jlo = std::max(jlo, row.j0);
+          jhi = std::min(jhi, row.j1);
+        }
+        if (jhi - jlo < 8) continue;
+        const int64_t end = sample_block8_avx2(sc.lines.data() + (b0 - g0) * span, span, p0s, q0s, sc.ax.data(),
+                                               sc.bx.data(), pix, int32_t(pitch / 4), total, jlo, jhi);
+        for (int r = 0; r < 8; ++r) {
+          done_lo[b0 - g0 + r] = jlo;
+          done_hi[b0 - g0 + r] = end;
+        }
+      }
+    }
+#endif
+    auto sample_span = [&](int64_t g, int64_t a, int64_t b) {
+      if (a >= b) return;
+      const TurnRow& row = sc.rows[size_t(g)];
+      uint32_t* line = sc.lines.data() + (g - g0) * span;
+#if defined(__SSE2__)
+      if (!wide) {
+        sample_avx2(line, uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9),
+                    uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9), sc.ax.data(), sc.bx.data(), pix,
+                    int32_t(pitch / 4), a, b);
+        return;
+      }
+#endif
+      sample_plain(line, row, UX, TX, pix, pitch, a, b);
+    };
     for (int64_t c0 = 0; c0 < nu; c0 += kTileCols) {
       const int64_t c1 = std::min(nu, c0 + kTileCols);
       for (int64_t g = g0; g < g1; ++g) {
         const TurnRow& row = sc.rows[size_t(g)];
         const int64_t a = std::max(c0, row.j0), b = std::min(c1, row.j1);
-        if (a >= b) continue;
-        uint32_t* line = sc.lines.data() + (g - g0) * span;
-#if defined(__SSE2__)
-        if (!wide) {
-          sample_avx2(line, uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9),
-                      uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9), sc.ax.data(), sc.bx.data(), pix,
-                      int32_t(pitch / 4), a, b);
-          continue;
+        const int64_t dlo = done_lo[g - g0], dhi = done_hi[g - g0];
+        if (dlo >= dhi) {
+          sample_span(g, a, b);
+        } else {
+          // What the blocks left on either side of their part.
+          sample_span(g, a, std::min(b, dlo));
+          sample_span(g, std::max(a, dhi), b);
         }
-#endif
-        sample_plain(line, row, UX, TX, pix, pitch, a, b);
       }
     }
     for (int64_t g = g0; g < g1; ++g) {
