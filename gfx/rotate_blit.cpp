@@ -1,7 +1,9 @@
 // Rotation in 7-bit fixed point: the rotated sprite blit and the rotate-zoom of the transitions.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -51,6 +53,18 @@ void BufRotateBlit(CBuffer* dst, int32_t dx, int32_t dy, const CBuffer* src, int
 }
 
 namespace {
+// Vectors of lane tables read with aligned loads.
+template <class T>
+struct AlignedAlloc {
+  using value_type = T;
+  AlignedAlloc() = default;
+  template <class U>
+  AlignedAlloc(const AlignedAlloc<U>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t(32))); }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(32)); }
+  bool operator==(const AlignedAlloc&) const { return true; }
+};
+
 // A run of target rows that sample the same source row (the zoom repeats rows): their row terms
 // and the run [j0, j1) of distinct columns that sample inside the source.
 struct TurnRow {
@@ -64,6 +78,9 @@ struct TurnScratch {
   std::vector<int32_t> ucol, slot, first;
   std::vector<int64_t> ux, tx;
   std::vector<uint32_t> ax, bx, lines;
+  // Per group of eight target columns: the first slot, and the slots less it (32-byte aligned).
+  std::vector<int32_t> group_slot;
+  std::vector<int32_t, AlignedAlloc<int32_t>> group_lanes;
   std::vector<TurnRow> rows;
 };
 
@@ -74,7 +91,15 @@ struct TurnScratch {
 constexpr int64_t kBand = 16, kTileCols = 64;
 
 void black_span(uint8_t* d, int64_t from, int64_t to) {
-  for (int64_t k = from; k < to; ++k) {
+  int64_t k = from;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(int32_t(0xFF000000u));
+  for (; k + 4 <= to; k += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(d + 4 * k);
+    _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), keep));
+  }
+#endif
+  for (; k < to; ++k) {
     uint32_t v;
     std::memcpy(&v, d + 4 * k, 4);
     v &= 0xFF000000u;
@@ -112,8 +137,8 @@ __attribute__((target("avx2"))) inline __m256i pixel_index(__m256i p, __m256i q,
 }
 
 __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, uint32_t q0, const uint32_t* ax,
-                                                 const uint32_t* bx, const uint8_t* pix, int32_t stride, int64_t a,
-                                                 int64_t b) {
+                                                 const uint32_t* bx, const uint8_t* pix, int32_t stride,
+                                                 int64_t total, bool near_half, int64_t a, int64_t b) {
   if (b - a < 8) {
     for (int64_t j = a; j < b; ++j) {
       const uint32_t xs = (p0 + ax[j]) >> 16, ys = (q0 - bx[j]) >> 16;
@@ -130,7 +155,24 @@ __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, ui
     const __m256i p = _mm256_add_epi32(pv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ax + j)));
     const __m256i q = _mm256_sub_epi32(qv, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bx + j)));
     const __m256i at = pixel_index(p, q, mul);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + j), _mm256_i32gather_epi32(base, at, 4));
+    __m256i sv;
+    if (near_half) {
+      // Near a half turn eight columns mostly read one source row, at most eight pixels apart (the
+      // sums rise or fall along the row, so the first and last bound the others): then one load
+      // and a lane permute instead of the gather.
+      const uint32_t xf = (p0 + ax[j]) >> 16, xl = (p0 + ax[j + 7]) >> 16;
+      const uint32_t yf = (q0 - bx[j]) >> 16, yl = (q0 - bx[j + 7]) >> 16;
+      if (yf == yl && (xf > xl ? xf - xl : xl - xf) <= 7) {
+        const int64_t from = std::min(int64_t(yf) * stride + std::min(xf, xl), total - 8);
+        sv = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + from)),
+                                         _mm256_sub_epi32(at, _mm256_set1_epi32(int32_t(from))));
+      } else {
+        sv = _mm256_i32gather_epi32(base, at, 4);
+      }
+    } else {
+      sv = _mm256_i32gather_epi32(base, at, 4);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + j), sv);
     if (j + 8 >= b) break;
   }
 }
@@ -162,7 +204,7 @@ __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int6
     const __m256i apart = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srli_epi32(p_first, 16), _mm256_srli_epi32(p_last, 16)));
     const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(apart, seven), same_row);
     if (_mm256_movemask_epi8(near) != -1) {
-      for (int r = 0; r < 8; ++r) sample_avx2(lines + r * span, p0s[r], q0s[r], ax, bx, pix, stride, j, j + 8);
+      for (int r = 0; r < 8; ++r) sample_avx2(lines + r * span, p0s[r], q0s[r], ax, bx, pix, stride, total, false, j, j + 8);
       continue;
     }
     // The lowest index of each column's eight, kept low enough for a whole load.
@@ -193,14 +235,37 @@ __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int6
   return j;
 }
 
-// Eight target columns take at most eight consecutive line entries (the slots rise by 0 or 1),
-// so one load and one lane permute spread them.
-__attribute__((target("avx2"))) void spread_avx2(uint8_t* d, const uint32_t* line, const int32_t* slot, int64_t k0,
-                                                 int64_t k1) {
-  if (k1 - k0 < 8) return spread_plain(d, line, slot, k0, k1);
+// Target columns in groups of eight from 8 * (k0 / 8) to k1, limited to n: eight target columns
+// take at most eight consecutive line entries (the slots rise by 0 or 1), so one load and one
+// lane permute spread them, the group's first slot and lane offsets read from tables. Columns
+// outside [k0, k1) that the groups cover are the caller's to paint black afterwards. With `like`
+// (a row with the same samples already spread) the colours are copied from it instead.
+__attribute__((target("avx2"))) void spread_avx2(uint8_t* d, const uint32_t* line, const int32_t* slot,
+                                                 const int32_t* group_slot, const int32_t* group_lanes,
+                                                 const uint8_t* like, int64_t n, int64_t k0, int64_t k1) {
+  if (n < 8) return spread_plain(d, line, slot, k0, k1);
   const __m256i keep = _mm256_set1_epi32(int32_t(0xFF000000u));
-  for (int64_t k = k0;; k += 8) {
-    if (k > k1 - 8) k = k1 - 8;
+  const int64_t whole = n & ~int64_t(7);
+  int64_t k = k0 & ~int64_t(7);
+  const int64_t end = std::min(whole, k1);
+  if (like) {
+    for (; k < end; k += 8) {
+      __m256i* out = reinterpret_cast<__m256i*>(d + 4 * k);
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(like + 4 * k));
+      _mm256_storeu_si256(out, _mm256_blendv_epi8(sv, _mm256_loadu_si256(out), keep));
+    }
+  } else {
+    for (; k < end; k += 8) {
+      const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(group_lanes + k));
+      const __m256i sv = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + group_slot[k >> 3])), perm);
+      __m256i* out = reinterpret_cast<__m256i*>(d + 4 * k);
+      _mm256_storeu_si256(out, _mm256_blendv_epi8(sv, _mm256_loadu_si256(out), keep));
+    }
+  }
+  // The columns past the last whole group: one group ending at n.
+  if (k < k1) {
+    k = n - 8;
     const int32_t s0 = slot[k];
     const __m256i perm = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot + k)),
                                           _mm256_set1_epi32(s0));
@@ -208,7 +273,6 @@ __attribute__((target("avx2"))) void spread_avx2(uint8_t* d, const uint32_t* lin
         _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + s0)), perm);
     __m256i* out = reinterpret_cast<__m256i*>(d + 4 * k);
     _mm256_storeu_si256(out, _mm256_blendv_epi8(sv, _mm256_loadu_si256(out), keep));
-    if (k + 8 >= k1) break;
   }
 }
 #endif
@@ -293,10 +357,6 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       row.j1 = std::max(row.j0, std::min(pb, qb));
       sc.rows.push_back(row);
     }
-    const TurnRow& row = sc.rows.back();
-    uint8_t* d = dst->At(int32_t(x0), int32_t(y0 + r));
-    black_span(d, 0, F[row.j0]);
-    black_span(d, F[row.j1], n);
   }
   bool wide = true;
 #if defined(__SSE2__)
@@ -309,10 +369,23 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       sc.ax[size_t(j)] = uint32_t(uint64_t(UX[j] - UX[0]) << 9);
       sc.bx[size_t(j)] = uint32_t(uint64_t(TX[j] - TX[0]) << 9);
     }
+    const int64_t whole = n & ~int64_t(7);
+    sc.group_slot.resize(size_t(whole / 8));
+    sc.group_lanes.resize(size_t(whole));
+    for (int64_t k = 0; k < whole; ++k) {
+      if (k % 8 == 0) sc.group_slot[size_t(k / 8)] = sc.slot[size_t(k)];
+      sc.group_lanes[size_t(k)] = sc.slot[size_t(k)] - sc.slot[size_t(k & ~int64_t(7))];
+    }
   }
 #endif
   // Each line has room for a whole vector read past its last entry.
   const int64_t span = nu + 8;
+  // The pixels a whole load may reach: up to the last row's last pixel. Within a quarter turn's
+  // ends (or a half turn's) a source row changes only every 128 / |u| target rows (or 128 / |t|
+  // columns), so the loads of eight neighbours mostly succeed; elsewhere they are not tried.
+  [[maybe_unused]] const int64_t total = (H - 1) * (pitch / 4) + W;
+  [[maybe_unused]] const bool near_quarter = !wide && total >= 8 && nu >= 8 && std::abs(u) <= 4;
+  [[maybe_unused]] const bool near_half = !wide && total >= 8 && std::abs(t) <= 4;
   sc.lines.resize(size_t(kBand * span));
   const int64_t nr = int64_t(sc.rows.size());
   for (int64_t g0 = 0; g0 < nr; g0 += kBand) {
@@ -320,8 +393,7 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
     // Per distinct row the columns [done_lo, done_hi) already sampled by the blocks of eight.
     int64_t done_lo[kBand] = {}, done_hi[kBand] = {};
 #if defined(__SSE2__)
-    const int64_t total = (H - 1) * (pitch / 4) + W;
-    if (!wide && total >= 8 && nu >= 8) {
+    if (near_quarter) {
       for (int64_t b0 = g0; b0 + 8 <= g1; b0 += 8) {
         alignas(32) uint32_t p0s[8], q0s[8];
         int64_t jlo = 0, jhi = nu;
@@ -350,7 +422,7 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       if (!wide) {
         sample_avx2(line, uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9),
                     uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9), sc.ax.data(), sc.bx.data(), pix,
-                    int32_t(pitch / 4), a, b);
+                    int32_t(pitch / 4), total, near_half, a, b);
         return;
       }
 #endif
@@ -374,17 +446,21 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
     for (int64_t g = g0; g < g1; ++g) {
       const TurnRow& row = sc.rows[size_t(g)];
       const int64_t k0 = F[row.j0], k1 = F[row.j1];
-      if (k0 >= k1) continue;
       const uint32_t* line = sc.lines.data() + (g - g0) * span;
+      const uint8_t* like = nullptr;
       for (int64_t r = row.first; r < row.first + row.count; ++r) {
         uint8_t* d = dst->At(int32_t(x0), int32_t(y0 + r));
+        if (k0 < k1) {
 #if defined(__SSE2__)
-        if (!wide) {
-          spread_avx2(d, line, sc.slot.data(), k0, k1);
-          continue;
-        }
+          if (!wide) {
+            spread_avx2(d, line, sc.slot.data(), sc.group_slot.data(), sc.group_lanes.data(), like, n, k0, k1);
+            like = d;
+          } else
 #endif
-        spread_plain(d, line, sc.slot.data(), k0, k1);
+          spread_plain(d, line, sc.slot.data(), k0, k1);
+        }
+        black_span(d, 0, k0);
+        black_span(d, k1, n);
       }
     }
   }
