@@ -182,7 +182,7 @@ __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, ui
 // rows of one column read one source row, at most eight pixels apart: then one load and one lane
 // permute take the eight samples and a transpose lays them in the lines. The sums rise or fall
 // with the row (and with the column), so the block's first and last rows bound the others.
-// Other blocks are gathered. Returns where the blocks stopped.
+// Columns whose eight rows cross a source row are gathered. Returns where the blocks stopped.
 __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int64_t span, const uint32_t* p0s,
                                                            const uint32_t* q0s, const uint32_t* ax,
                                                            const uint32_t* bx, const uint8_t* pix, int32_t stride,
@@ -203,10 +203,7 @@ __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int6
     const __m256i same_row = _mm256_cmpeq_epi32(_mm256_srli_epi32(q_first, 16), _mm256_srli_epi32(q_last, 16));
     const __m256i apart = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srli_epi32(p_first, 16), _mm256_srli_epi32(p_last, 16)));
     const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(apart, seven), same_row);
-    if (_mm256_movemask_epi8(near) != -1) {
-      for (int r = 0; r < 8; ++r) sample_avx2(lines + r * span, p0s[r], q0s[r], ax, bx, pix, stride, total, false, j, j + 8);
-      continue;
-    }
+    const int near_mask = _mm256_movemask_ps(_mm256_castsi256_ps(near));
     // The lowest index of each column's eight, kept low enough for a whole load.
     alignas(32) int32_t start[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(start),
@@ -215,8 +212,12 @@ __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int6
     for (int k = 0; k < 8; ++k) {
       const __m256i at = pixel_index(_mm256_add_epi32(pv, _mm256_set1_epi32(int32_t(ax[j + k]))),
                                      _mm256_sub_epi32(qv, _mm256_set1_epi32(int32_t(bx[j + k]))), mul);
-      const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + start[k]));
-      c[k] = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(at, _mm256_set1_epi32(start[k])));
+      if (near_mask >> k & 1) {
+        const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + start[k]));
+        c[k] = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(at, _mm256_set1_epi32(start[k])));
+      } else {
+        c[k] = _mm256_i32gather_epi32(base, at, 4);
+      }
     }
     const __m256i t0 = _mm256_unpacklo_epi32(c[0], c[1]), t1 = _mm256_unpackhi_epi32(c[0], c[1]);
     const __m256i t2 = _mm256_unpacklo_epi32(c[2], c[3]), t3 = _mm256_unpackhi_epi32(c[2], c[3]);
