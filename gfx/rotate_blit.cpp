@@ -200,23 +200,29 @@ __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int6
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bx + j));
     const __m256i p_first = _mm256_add_epi32(pf, a), p_last = _mm256_add_epi32(pl, a);
     const __m256i q_first = _mm256_sub_epi32(qf, b), q_last = _mm256_sub_epi32(ql, b);
+    const __m256i x_first = _mm256_srli_epi32(p_first, 16), x_last = _mm256_srli_epi32(p_last, 16);
     const __m256i same_row = _mm256_cmpeq_epi32(_mm256_srli_epi32(q_first, 16), _mm256_srli_epi32(q_last, 16));
-    const __m256i apart = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srli_epi32(p_first, 16), _mm256_srli_epi32(p_last, 16)));
+    const __m256i apart = _mm256_abs_epi32(_mm256_sub_epi32(x_first, x_last));
     const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(apart, seven), same_row);
     const int near_mask = _mm256_movemask_ps(_mm256_castsi256_ps(near));
-    // The lowest index of each column's eight, kept low enough for a whole load.
-    alignas(32) int32_t start[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(start),
-                       _mm256_min_epi32(_mm256_min_epi32(pixel_index(p_first, q_first, mul), pixel_index(p_last, q_last, mul)), last));
+    // Each column's load starts at its eight's lowest pixel, kept low enough for a whole load;
+    // a lane then takes its row's column less `lead` (the load's start less that pixel's index,
+    // plus its column).
+    const __m256i lowest = _mm256_min_epi32(pixel_index(p_first, q_first, mul), pixel_index(p_last, q_last, mul));
+    const __m256i from = _mm256_min_epi32(lowest, last);
+    alignas(32) int32_t start[8], lead[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(start), from);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lead),
+                       _mm256_add_epi32(_mm256_min_epi32(x_first, x_last), _mm256_sub_epi32(from, lowest)));
     __m256i c[8];
     for (int k = 0; k < 8; ++k) {
-      const __m256i at = pixel_index(_mm256_add_epi32(pv, _mm256_set1_epi32(int32_t(ax[j + k]))),
-                                     _mm256_sub_epi32(qv, _mm256_set1_epi32(int32_t(bx[j + k]))), mul);
+      const __m256i p = _mm256_add_epi32(pv, _mm256_set1_epi32(int32_t(ax[j + k])));
       if (near_mask >> k & 1) {
         const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + start[k]));
-        c[k] = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(at, _mm256_set1_epi32(start[k])));
+        c[k] = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(_mm256_srli_epi32(p, 16), _mm256_set1_epi32(lead[k])));
       } else {
-        c[k] = _mm256_i32gather_epi32(base, at, 4);
+        const __m256i q = _mm256_sub_epi32(qv, _mm256_set1_epi32(int32_t(bx[j + k])));
+        c[k] = _mm256_i32gather_epi32(base, pixel_index(p, q, mul), 4);
       }
     }
     const __m256i t0 = _mm256_unpacklo_epi32(c[0], c[1]), t1 = _mm256_unpackhi_epi32(c[0], c[1]);
