@@ -77,7 +77,7 @@ struct TurnRow {
 struct TurnScratch {
   std::vector<int32_t> ucol, slot, first;
   std::vector<int64_t> ux, tx;
-  std::vector<uint32_t> ax, bx, lines;
+  std::vector<uint32_t> ax, bx, axk, bxk, lines;
   // Per group of eight target columns: the first slot, and the slots less it (32-byte aligned).
   std::vector<int32_t> group_slot;
   std::vector<int32_t, AlignedAlloc<int32_t>> group_lanes;
@@ -136,16 +136,22 @@ __attribute__((target("avx2"))) inline __m256i pixel_index(__m256i p, __m256i q,
   return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(p, 16), q, 0xAA), mul);
 }
 
+// With Merge the samples go straight into a target row instead, its alpha kept.
+template <bool Merge = false>
 __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, uint32_t q0, const uint32_t* ax,
                                                  const uint32_t* bx, const uint8_t* pix, int32_t stride,
                                                  int64_t total, bool near_half, int64_t a, int64_t b) {
   if (b - a < 8) {
     for (int64_t j = a; j < b; ++j) {
       const uint32_t xs = (p0 + ax[j]) >> 16, ys = (q0 - bx[j]) >> 16;
-      std::memcpy(&line[j], pix + (int64_t(ys) * stride + xs) * 4, 4);
+      uint32_t sv;
+      std::memcpy(&sv, pix + (int64_t(ys) * stride + xs) * 4, 4);
+      if (Merge) sv = (sv & 0x00FFFFFFu) | (line[j] & 0xFF000000u);
+      line[j] = sv;
     }
     return;
   }
+  const __m256i keep = _mm256_set1_epi32(int32_t(0xFF000000u));
   const int* base = reinterpret_cast<const int*>(pix);
   const __m256i mul = _mm256_set1_epi32(int32_t((uint32_t(stride) << 16) | 1u));
   const __m256i pv = _mm256_set1_epi32(int32_t(p0)), qv = _mm256_set1_epi32(int32_t(q0));
@@ -172,7 +178,9 @@ __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, ui
     } else {
       sv = _mm256_i32gather_epi32(base, at, 4);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + j), sv);
+    __m256i* out = reinterpret_cast<__m256i*>(line + j);
+    if (Merge) sv = _mm256_blendv_epi8(sv, _mm256_loadu_si256(out), keep);
+    _mm256_storeu_si256(out, sv);
     if (j + 8 >= b) break;
   }
 }
@@ -366,15 +374,33 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
     }
   }
   bool wide = true;
+  // The pixels a whole load may reach: up to the last row's last pixel. Within a quarter turn's
+  // ends (or a half turn's) a source row changes only every 128 / |u| target rows (or 128 / |t|
+  // columns), so the loads of eight neighbours mostly succeed; elsewhere they are not tried.
+  [[maybe_unused]] const int64_t total = (H - 1) * (pitch / 4) + W;
+  [[maybe_unused]] bool near_quarter = false, near_half = false, direct = false;
+  const int64_t nr = int64_t(sc.rows.size());
 #if defined(__SSE2__)
   // Column and row indices of 15 bits, and the index of the pixel in 31.
   wide = !(pix::has_avx2() && W < 32768 && H < 32768 && pitch % 4 == 0 && pitch / 4 < 32768);
+  near_quarter = !wide && total >= 8 && nu >= 8 && std::abs(u) <= 4;
+  near_half = !wide && total >= 8 && std::abs(t) <= 4;
+  // Where the zoom repeats few samples the lines would only add a pass: straight into the target.
+  direct = !wide && !near_quarter && 4 * nu * nr > 3 * n * m;
   if (!wide) {
     sc.ax.resize(size_t(nu));
     sc.bx.resize(size_t(nu));
     for (int64_t j = 0; j < nu; ++j) {
       sc.ax[size_t(j)] = uint32_t(uint64_t(UX[j] - UX[0]) << 9);
       sc.bx[size_t(j)] = uint32_t(uint64_t(TX[j] - TX[0]) << 9);
+    }
+    if (direct) {
+      sc.axk.resize(size_t(n));
+      sc.bxk.resize(size_t(n));
+      for (int64_t k = 0; k < n; ++k) {
+        sc.axk[size_t(k)] = sc.ax[size_t(sc.slot[size_t(k)])];
+        sc.bxk[size_t(k)] = sc.bx[size_t(sc.slot[size_t(k)])];
+      }
     }
     const int64_t whole = n & ~int64_t(7);
     sc.group_slot.resize(size_t(whole / 8));
@@ -387,14 +413,24 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
 #endif
   // Each line has room for a whole vector read past its last entry.
   const int64_t span = nu + 8;
-  // The pixels a whole load may reach: up to the last row's last pixel. Within a quarter turn's
-  // ends (or a half turn's) a source row changes only every 128 / |u| target rows (or 128 / |t|
-  // columns), so the loads of eight neighbours mostly succeed; elsewhere they are not tried.
-  [[maybe_unused]] const int64_t total = (H - 1) * (pitch / 4) + W;
-  [[maybe_unused]] const bool near_quarter = !wide && total >= 8 && nu >= 8 && std::abs(u) <= 4;
-  [[maybe_unused]] const bool near_half = !wide && total >= 8 && std::abs(t) <= 4;
+#if defined(__SSE2__)
+  if (direct) {
+    for (const TurnRow& row : sc.rows) {
+      const int64_t k0 = F[row.j0], k1 = F[row.j1];
+      const uint32_t p0 = uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9);
+      const uint32_t q0 = uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9);
+      for (int64_t r = row.first; r < row.first + row.count; ++r) {
+        uint8_t* d = dst->At(int32_t(x0), int32_t(y0 + r));
+        sample_avx2<true>(reinterpret_cast<uint32_t*>(d), p0, q0, sc.axk.data(), sc.bxk.data(), pix,
+                          int32_t(pitch / 4), total, near_half, k0, k1);
+        black_span(d, 0, k0);
+        black_span(d, k1, n);
+      }
+    }
+    return;
+  }
+#endif
   sc.lines.resize(size_t(kBand * span));
-  const int64_t nr = int64_t(sc.rows.size());
   for (int64_t g0 = 0; g0 < nr; g0 += kBand) {
     const int64_t g1 = std::min(nr, g0 + kBand);
     // Per distinct row the columns [done_lo, done_hi) already sampled by the blocks of eight.

@@ -84,14 +84,20 @@ TEST(RotatePaths, CentredRectanglesAtEveryTurn) {
 }
 
 // The whole screen at the transitions' zooms near each axis, where the crop runs off the source
-// and the black borders and repeated rows are widest.
-TEST(RotatePaths, WholeScreenNearTheAxes) {
+// and the black borders and repeated rows are widest, and at zooms just above one, where few
+// samples repeat and they go straight into the target.
+TEST(RotatePaths, WholeScreenAtTransitionZooms) {
   const Exact src(1280, 720, 41), start(1280, 720, 42);
+  struct Case {
+    double z, deg;
+  };
+  std::vector<Case> cases = {{1.05, 10.0}, {1.05, 353.0}, {1.15, 45.0}, {1.0, 180.7}, {1.0, 0.0}};
   for (double z : {255.0 / 192, 255.0 / 64})
-    for (double deg : {90.35, 180.7, 271.06, 88.0, 1.0}) {
-      const int32_t cw = int32_t(1280 / z), ch = int32_t(720 / z);
-      ExpectSame(src, start, Call{0, 0, 1280, 720, 640 - (cw >> 1), 360 - (ch >> 1), cw, ch, deg});
-    }
+    for (double deg : {90.35, 180.7, 271.06, 88.0, 1.0}) cases.push_back({z, deg});
+  for (const Case& c : cases) {
+    const int32_t cw = int32_t(1280 / c.z), ch = int32_t(720 / c.z);
+    ExpectSame(src, start, Call{0, 0, 1280, 720, 640 - (cw >> 1), 360 - (ch >> 1), cw, ch, c.deg});
+  }
 }
 
 // Rectangles off the target's edges, sources smaller than eight pixels or ending right at the
