@@ -373,7 +373,7 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       sc.rows.push_back(row);
     }
   }
-  bool wide = true;
+  [[maybe_unused]] bool wide = true;
   // The pixels a whole load may reach: up to the last row's last pixel. Within a quarter turn's
   // ends (or a half turn's) a source row changes only every 128 / |u| target rows (or 128 / |t|
   // columns), so the loads of eight neighbours mostly succeed; elsewhere they are not tried.
@@ -490,7 +490,7 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       const TurnRow& row = sc.rows[size_t(g)];
       const int64_t k0 = F[row.j0], k1 = F[row.j1];
       const uint32_t* line = sc.lines.data() + (g - g0) * span;
-      const uint8_t* like = nullptr;
+      [[maybe_unused]] const uint8_t* like = nullptr;
       for (int64_t r = row.first; r < row.first + row.count; ++r) {
         uint8_t* d = dst->At(int32_t(x0), int32_t(y0 + r));
         if (k0 < k1) {
