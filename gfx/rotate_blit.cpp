@@ -127,16 +127,16 @@ void spread_plain(uint8_t* d, const uint32_t* line, const int32_t* slot, int64_t
 }
 
 #if defined(__SSE2__)
-// The same, eight samples to a gather. The sums are kept offset to the source's corner and
-// shifted left by 9 in 32-bit lanes that wrap: inside a run the offset sum lies in 0 .. size * 128,
-// so the shifted lane holds it exactly with the source column (or row) in its high half. One
-// multiply-add of the two halves by (1, stride) then gives the pixel's index.
-// The pixel index from the shifted sums: source column and row from the lanes' high halves.
+// The sums are kept offset to the source's corner and shifted left by 9 in 32-bit lanes that
+// wrap: inside a run the offset sum lies in 0 .. size * 128, so the shifted lane holds it exactly
+// with the source column (or row) in its high half. One multiply-add of the two halves by
+// (1, stride) then gives the pixel's index.
 __attribute__((target("avx2"))) inline __m256i pixel_index(__m256i p, __m256i q, __m256i mul) {
   return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(p, 16), q, 0xAA), mul);
 }
 
-// With Merge the samples go straight into a target row instead, its alpha kept.
+// sample_plain eight samples to a gather, in the shifted sums. With Merge the samples go straight
+// into a target row instead, its alpha kept.
 template <bool Merge = false>
 __attribute__((target("avx2"))) void sample_avx2(uint32_t* line, uint32_t p0, uint32_t q0, const uint32_t* ax,
                                                  const uint32_t* bx, const uint8_t* pix, int32_t stride,
@@ -213,9 +213,9 @@ __attribute__((target("avx2"))) int64_t sample_block8_avx2(uint32_t* lines, int6
     const __m256i apart = _mm256_abs_epi32(_mm256_sub_epi32(x_first, x_last));
     const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(apart, seven), same_row);
     const int near_mask = _mm256_movemask_ps(_mm256_castsi256_ps(near));
-    // Each column's load starts at its eight's lowest pixel, kept low enough for a whole load;
-    // a lane then takes its row's column less `lead` (the load's start less that pixel's index,
-    // plus its column).
+    // Each column's load starts at its eight's lowest pixel, moved back where a whole load would
+    // pass the last pixel; lane r then takes its source column less `lead`, the lowest pixel's
+    // column less the distance the start was moved back.
     const __m256i lowest = _mm256_min_epi32(pixel_index(p_first, q_first, mul), pixel_index(p_last, q_last, mul));
     const __m256i from = _mm256_min_epi32(lowest, last);
     alignas(32) int32_t start[8], lead[8];

@@ -100,6 +100,33 @@ TEST(RotatePaths, WholeScreenAtTransitionZooms) {
   }
 }
 
+// Every step of both turning transitions, progress 0 to 300 wherever the zoom is defined, seen
+// through three 160 x 90 windows of the screen (the centre and two corners): the call is moved
+// so that the window is the target, which gives the same tables and samples as the whole frame.
+TEST(RotatePaths, EveryTransitionStepThroughWindows) {
+  const Exact src(1280, 720, 61), start(160, 90, 62);
+  const int32_t windows[][2] = {{560, 315}, {0, 0}, {1120, 630}};
+  for (int32_t p = 0; p <= 300; ++p)
+    for (int type : {21, 22}) {
+      if ((type == 21 && p == 256) || (type == 22 && p == 0)) continue;
+      const double z = type == 21 ? 255.0 / (256 - p) : 255.0 / p;
+      // The rectangles of the zoom about the centre.
+      int32_t tw = 1280, th = 720, cw = 1280, ch = 720;
+      if (z > 1) {
+        cw = int32_t(1280 / z);
+        ch = int32_t(720 / z);
+      } else if (z < 1) {
+        tw = int32_t(z * 1280);
+        th = int32_t(z * 720);
+      }
+      for (const auto& w : windows) {
+        const Call c{640 - (tw >> 1) - w[0], 360 - (th >> 1) - w[1], tw, th, 640 - (cw >> 1), 360 - (ch >> 1),
+                     cw, ch, p * 360.0 / 255};
+        ExpectSame(src, start, c);
+      }
+    }
+}
+
 // Rectangles off the target's edges, sources smaller than eight pixels or ending right at the
 // turning centre, and pictures whose indices need more than 15 bits (the 64-bit path).
 TEST(RotatePaths, EdgesTinySourcesAndLargeIndices) {
