@@ -1,10 +1,10 @@
 // The random smears: runs of random length across or down the picture, each of its average colour.
-#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "gfx/buffer.h"
-#include "gfx/pixel_kernels.h"
 #include "scene/random.h"
 #include "scene/trans_common.h"
 #include "scene/trans_primitives.h"
@@ -14,59 +14,175 @@
 #include <immintrin.h>
 #endif
 
-using trans::clamp_progress;
-using trans::min32;
-using trans::usable32;
 using trans::add_row16;
 using trans::add_row32;
+using trans::clamp_progress;
 using trans::Divider;
-using trans::dividers;
+using trans::min32;
 using trans::pack_bgr;
+using trans::usable32;
 
 namespace {
-// The average B, G, R of `count` neighbouring pixels, alpha 0.
-uint32_t average_run(const uint8_t* s, int32_t count, const Divider& div) {
-  uint32_t sum[4] = {0, 0, 0, 0};
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i z = _mm_setzero_si128();
-  __m128i acc = z;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-    const __m128i pair = _mm_add_epi16(_mm_unpacklo_epi8(v, z), _mm_unpackhi_epi8(v, z));
-    acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_unpacklo_epi16(pair, z), _mm_unpackhi_epi16(pair, z)));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), acc);
-#endif
-  for (; i < count; ++i)
-    for (int c = 0; c < 3; ++c) sum[c] += s[4 * i + c];
-  return pack_bgr(div(sum[0]), div(sum[1]), div(sum[2]));
-}
-
-void fill_run(uint8_t* d, int32_t count, uint32_t v) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i vv = _mm_set1_epi32(int32_t(v));
-  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), vv);
-#endif
-  for (; i < count; ++i) std::memcpy(d + 4 * i, &v, 4);
-}
+// Progress is limited to 0..1, so no run is longer than 256 + 16 pixels.
+constexpr int32_t kMaxRun = 272;
 
 int32_t smear_run_limit(float x) { return static_cast<int32_t>(clamp_progress(x) * 256.0f + 16.0f); }
 
+// Dividers of every run length, made once.
+const Divider* run_dividers() {
+  static const std::array<Divider, kMaxRun + 1> t = [] {
+    std::array<Divider, kMaxRun + 1> d{};
+    for (int32_t n = 1; n <= kMaxRun; ++n) d[size_t(n)] = Divider(uint32_t(n));
+    return d;
+  }();
+  return t.data();
+}
 
-// Index lists of runs grouped by a row (counting sort): list of row r is [first[r], first[r + 1]).
-struct RowBuckets {
-  std::vector<int32_t> first, items;
-  void build(const std::vector<int32_t>& row_of, int32_t rows) {
-    first.assign(size_t(rows) + 1, 0);
-    for (int32_t r : row_of) ++first[size_t(r) + 1];
-    for (int32_t r = 0; r < rows; ++r) first[size_t(r) + 1] += first[size_t(r)];
-    items.resize(row_of.size());
-    std::vector<int32_t> at(first.begin(), first.end() - 1);
-    for (size_t i = 0; i < row_of.size(); ++i) items[size_t(at[size_t(row_of[i])]++)] = int32_t(i);
+// The run lengths, drawn from the engine's generator with its state held in a register; the
+// state goes back when the smear is done, as after as many EngineRand calls.
+class RunDraw {
+ public:
+  explicit RunDraw(int32_t a) : m_state(EngineRandState()), m_a(uint32_t(a)), m_byA(uint32_t(a)) {}
+  ~RunDraw() { EngineSetRandState(m_state); }
+  RunDraw(const RunDraw&) = delete;
+  RunDraw& operator=(const RunDraw&) = delete;
+  // (rand % a) + 1: the quotient by a multiply, exact for 15-bit values.
+  int32_t next() {
+    m_state = NextRandState(m_state);
+    const uint32_t r = uint32_t(RandValue(m_state));
+    return int32_t(r - m_byA(r) * m_a) + 1;
   }
+
+ private:
+  uint32_t m_state;
+  uint32_t m_a;
+  Divider m_byA;
 };
+
+// The average B, G, R of pixels [pos, pos + len) of a row, alpha 0.
+uint32_t run_average(const uint8_t* row, int32_t pos, int32_t len, const Divider& n) {
+  const uint8_t* s = row + 4 * size_t(pos);
+  uint32_t sum[4] = {0, 0, 0, 0};
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Each 16-bit lane gathers at most half the run plus two pixels: below 2^16.
+  const __m128i z = _mm_setzero_si128();
+  __m128i acc = z;
+  for (; i + 4 <= len; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+    acc = _mm_add_epi16(acc, _mm_add_epi16(_mm_unpacklo_epi8(v, z), _mm_unpackhi_epi8(v, z)));
+  }
+  const int32_t tail = len - i;
+  if (tail > 0 && pos + len >= 4) {
+    // The last four pixels of the row so far, those before the tail masked off.
+    alignas(16) static const uint32_t kKeep[4][4] = {
+        {0, 0, 0, 0}, {0, 0, 0, ~0u}, {0, 0, ~0u, ~0u}, {0, ~0u, ~0u, ~0u}};
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (len - 4))),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kKeep[tail])));
+    acc = _mm_add_epi16(acc, _mm_add_epi16(_mm_unpacklo_epi8(v, z), _mm_unpackhi_epi8(v, z)));
+    i = len;
+  }
+  const __m128i wide = _mm_add_epi32(_mm_unpacklo_epi16(acc, z), _mm_unpackhi_epi16(acc, z));
+  sum[0] = uint32_t(_mm_cvtsi128_si32(wide));
+  sum[1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(wide, 4)));
+  sum[2] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+#endif
+  for (; i < len; ++i)
+    for (int c = 0; c < 3; ++c) sum[c] += s[4 * i + c];
+  return pack_bgr(n(sum[0]), n(sum[1]), n(sum[2]));
+}
+
+// Pixels [pos, pos + len) of a row become v; nothing outside them is written, so that a target
+// that is also the source reads as the plain form does.
+void fill_run(uint8_t* row, int32_t pos, int32_t len, uint32_t v) {
+  uint8_t* d = row + 4 * size_t(pos);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i vv = _mm_set1_epi32(int32_t(v));
+  for (; i + 4 <= len; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), vv);
+  if (i < len && len >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (len - 4)), vv);
+    return;
+  }
+#endif
+  for (; i < len; ++i) std::memcpy(d + 4 * i, &v, 4);
+}
+
+// Reused between frames: the run ends of every column as bits (row-major, a word per 64
+// columns), where each column's runs start in the list of run values, and those values.
+struct ColumnRuns {
+  std::vector<uint64_t> ends;
+  std::vector<uint32_t> first;
+  std::vector<uint32_t> value;
+};
+
+ColumnRuns& column_runs() {
+  static thread_local ColumnRuns r;
+  return r;
+}
+
+// Draws the runs of every column, column by column from the top.
+void draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
+  const size_t words = size_t(w + 63) / 64;
+  r.ends.assign(words * size_t(h), 0);
+  r.first.resize(size_t(w) + 1);
+  RunDraw draw(a);
+  uint32_t runs = 0;
+  for (int32_t c = 0; c < w; ++c) {
+    r.first[size_t(c)] = runs;
+    uint64_t* col = r.ends.data() + size_t(c) / 64;
+    const uint64_t bit = uint64_t(1) << (c % 64);
+    for (int32_t pos = 0; pos < h; ++runs) {
+      pos = min32(pos + draw.next(), h);
+      col[size_t(pos - 1) * words] |= bit;
+    }
+  }
+  r.first[size_t(w)] = runs;
+  r.value.resize(runs);
+}
+
+// One strip of up to 64 columns: the running sums of each column go down the source (T wraps;
+// the difference of two sums is exact while a run's true sum fits in T), each run's value is
+// taken where it ends, and then the target rows are written from the top, a run's value taking
+// over its column where the run before it ended.
+template <typename T, void (*AddRow)(T*, const uint8_t*, int32_t)>
+void smear_strip(const CBuffer* source, CBuffer* target, ColumnRuns& r, int32_t strip, int32_t w, int32_t h) {
+  const size_t words = size_t(w + 63) / 64;
+  const int32_t c0 = strip * 64;
+  const int32_t sw = min32(64, w - c0);
+  const Divider* div = run_dividers();
+  T acc[64 * 4] = {}, prev[64 * 4] = {};
+  int32_t last_end[64];
+  uint32_t next_value[64], cur[64] = {};
+  for (int32_t j = 0; j < sw; ++j) {
+    last_end[j] = -1;
+    next_value[j] = r.first[size_t(c0 + j)];
+  }
+  const uint64_t* ends = r.ends.data() + strip;
+  for (int32_t y = 0; y < h; ++y) {
+    AddRow(acc, source->At(c0, y), sw);
+    for (uint64_t m = ends[size_t(y) * words]; m != 0; m &= m - 1) {
+      const int32_t j = std::countr_zero(m);
+      const T* s = acc + 4 * j;
+      T* p = prev + 4 * j;
+      const Divider& n = div[y - last_end[j]];
+      last_end[j] = y;
+      r.value[next_value[j]++] = pack_bgr(n(T(s[0] - p[0])), n(T(s[1] - p[1])), n(T(s[2] - p[2])));
+      p[0] = s[0];
+      p[1] = s[1];
+      p[2] = s[2];
+    }
+  }
+  for (int32_t j = 0; j < sw; ++j) next_value[j] = r.first[size_t(c0 + j)];
+  const uint64_t all = sw == 64 ? ~uint64_t(0) : (uint64_t(1) << sw) - 1;
+  for (int32_t y = 0; y < h; ++y) {
+    for (uint64_t m = y == 0 ? all : ends[size_t(y - 1) * words]; m != 0; m &= m - 1) {
+      const int32_t j = std::countr_zero(m);
+      cur[j] = r.value[next_value[j]++];
+    }
+    std::memcpy(target->At(c0, y), cur, size_t(sw) * 4);
+  }
+}
 }  // namespace
 
 void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
@@ -74,15 +190,14 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
   const int32_t a = smear_run_limit(x);
   const int32_t w = min32(target->Width(), source->Width());
   const int32_t h = min32(target->Height(), source->Height());
-  const std::vector<Divider> div = dividers(a);
-  const Divider by_a{uint32_t(a)};
+  const Divider* div = run_dividers();
+  RunDraw draw(a);
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* s = source->At(0, y);
     uint8_t* d = target->At(0, y);
     for (int32_t pos = 0; pos < w;) {
-      const uint32_t r = uint32_t(EngineRand());
-      const int32_t len = min32(int32_t(r - by_a(r) * uint32_t(a)) + 1, w - pos);
-      fill_run(d + 4 * pos, len, average_run(s + 4 * pos, len, div[size_t(len)]));
+      const int32_t len = min32(draw.next(), w - pos);
+      fill_run(d, pos, len, run_average(s, pos, len, div[len]));
       pos += len;
     }
   }
@@ -93,54 +208,13 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   const int32_t a = smear_run_limit(x);
   const int32_t w = min32(target->Width(), source->Width());
   const int32_t h = min32(target->Height(), source->Height());
-  // The runs are drawn column by column from the top, as the sequence is consumed; the pictures
-  // are then walked row by row, which the caches prefer to columns.
-  const std::vector<Divider> div = dividers(a);
-  const Divider by_a{uint32_t(a)};
-  std::vector<int32_t> col, start, last;
-  const size_t expected = size_t(w) * (size_t(h) * 2 / size_t(a + 1) + 2);
-  col.reserve(expected);
-  start.reserve(expected);
-  last.reserve(expected);
-  for (int32_t c = 0; c < w; ++c)
-    for (int32_t pos = 0; pos < h;) {
-      const uint32_t r = uint32_t(EngineRand());
-      const int32_t len = min32(int32_t(r - by_a(r) * uint32_t(a)) + 1, h - pos);
-      col.push_back(c);
-      start.push_back(pos);
-      last.push_back(pos + len - 1);
-      pos += len;
-    }
-  RowBuckets ends, starts;
-  ends.build(last, h);
-  starts.build(start, h);
-  std::vector<uint32_t> value(col.size());
+  ColumnRuns& r = column_runs();
+  draw_column_runs(r, w, h, a);
   // Runs of at most 257 pixels keep their sums below 2^16.
-  auto sum_runs = [&](auto* sums, auto add_row) {
-    for (int32_t y = 0; y < h; ++y) {
-      add_row(sums, source->At(0, y), w);
-      for (int32_t k = ends.first[size_t(y)]; k < ends.first[size_t(y) + 1]; ++k) {
-        const int32_t run = ends.items[size_t(k)];
-        auto* sum = sums + size_t(col[size_t(run)]) * 4;
-        const Divider& n = div[size_t(last[size_t(run)] - start[size_t(run)] + 1)];
-        value[size_t(run)] = pack_bgr(n(sum[0]), n(sum[1]), n(sum[2]));
-        sum[0] = sum[1] = sum[2] = sum[3] = 0;
-      }
-    }
-  };
-  if (a <= 257) {
-    std::vector<uint16_t> sums(size_t(w) * 4 + 16, 0);
-    sum_runs(sums.data(), add_row16);
-  } else {
-    std::vector<uint32_t> sums(size_t(w) * 4 + 16, 0u);
-    sum_runs(sums.data(), add_row32);
-  }
-  std::vector<uint32_t> row(static_cast<size_t>(w));
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t k = starts.first[size_t(y)]; k < starts.first[size_t(y) + 1]; ++k) {
-      const int32_t run = starts.items[size_t(k)];
-      row[size_t(col[size_t(run)])] = value[size_t(run)];
-    }
-    std::memcpy(target->At(0, y), row.data(), size_t(w) * 4);
+  for (int32_t strip = 0; strip * 64 < w; ++strip) {
+    if (a <= 257)
+      smear_strip<uint16_t, add_row16>(source, target, r, strip, w, h);
+    else
+      smear_strip<uint32_t, add_row32>(source, target, r, strip, w, h);
   }
 }
