@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/buffer.h"
+#include "gfx/pixel_kernels.h"
 #include "scene/random.h"
 #include "scene/trans_common.h"
 #include "scene/trans_primitives.h"
@@ -108,12 +109,72 @@ void fill_run(uint8_t* row, int32_t pos, int32_t len, uint32_t v) {
   for (; i < len; ++i) std::memcpy(d + 4 * i, &v, 4);
 }
 
+// Columns per strip: a multiple of 64, one word of run-end bits per 64 columns.
+constexpr int32_t kStripColumns = 1280;
+
+#if defined(__SSE2__)
+// The row adders of the shared sums, four pixels (sixteen 16-bit sums) per step.
+__attribute__((target("avx2"))) void add_row16_avx2(uint16_t* acc, const uint8_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i)));
+    __m256i* a = reinterpret_cast<__m256i*>(acc + 4 * i);
+    _mm256_storeu_si256(a, _mm256_add_epi16(_mm256_loadu_si256(a), v));
+  }
+  for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] = uint16_t(acc[k] + s[k]);
+}
+
+__attribute__((target("avx2"))) void add_row32_avx2(uint32_t* acc, const uint8_t* s, int32_t n) {
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 4 * i)));
+    __m256i* a = reinterpret_cast<__m256i*>(acc + 4 * i);
+    _mm256_storeu_si256(a, _mm256_add_epi32(_mm256_loadu_si256(a), v));
+  }
+  for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] += s[k];
+}
+#endif
+
+template <typename T>
+using RowAdder = void (*)(T*, const uint8_t*, int32_t);
+
+RowAdder<uint16_t> row_adder16() {
+#if defined(__SSE2__)
+  if (pix::has_avx2()) return add_row16_avx2;
+#endif
+  return add_row16;
+}
+
+RowAdder<uint32_t> row_adder32() {
+#if defined(__SSE2__)
+  if (pix::has_avx2()) return add_row32_avx2;
+#endif
+  return add_row32;
+}
+
 // Reused between frames: the run ends of every column as bits (row-major, a word per 64
-// columns), where each column's runs start in the list of run values, and those values.
+// columns), where each column's runs start in the list of run values, those values, and the
+// per-column state of one strip.
+template <typename T>
+struct StripState {
+  std::vector<T> acc, prev;
+  std::vector<int32_t> last_end;
+  std::vector<uint32_t> next_value, cur;
+  void reset(int32_t sw) {
+    acc.assign(size_t(sw) * 4, 0);
+    prev.assign(size_t(sw) * 4, 0);
+    last_end.assign(size_t(sw), -1);
+    next_value.resize(size_t(sw));
+    cur.resize(size_t(sw));
+  }
+};
+
 struct ColumnRuns {
   std::vector<uint64_t> ends;
   std::vector<uint32_t> first;
   std::vector<uint32_t> value;
+  StripState<uint16_t> s16;
+  StripState<uint32_t> s32;
 };
 
 ColumnRuns& column_runs() {
@@ -141,45 +202,53 @@ void draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
   r.value.resize(runs);
 }
 
-// One strip of up to 64 columns: the running sums of each column go down the source (T wraps;
-// the difference of two sums is exact while a run's true sum fits in T), each run's value is
-// taken where it ends, and then the target rows are written from the top, a run's value taking
-// over its column where the run before it ended.
-template <typename T, void (*AddRow)(T*, const uint8_t*, int32_t)>
-void smear_strip(const CBuffer* source, CBuffer* target, ColumnRuns& r, int32_t strip, int32_t w, int32_t h) {
+// One strip of columns [c0, c0 + sw): the running sums of each column go down the source (T
+// wraps; the difference of two sums is exact while a run's true sum fits in T), each run's
+// value is taken where it ends, and then the target rows are written from the top, a run's
+// value taking over its column where the run before it ended.
+template <typename T>
+void smear_strip(const CBuffer* source, CBuffer* target, ColumnRuns& r, StripState<T>& st, RowAdder<T> add_row,
+                 int32_t c0, int32_t sw, int32_t w, int32_t h) {
   const size_t words = size_t(w + 63) / 64;
-  const int32_t c0 = strip * 64;
-  const int32_t sw = min32(64, w - c0);
+  const int32_t strip_words = (sw + 63) / 64;
   const Divider* div = run_dividers();
-  T acc[64 * 4] = {}, prev[64 * 4] = {};
-  int32_t last_end[64];
-  uint32_t next_value[64], cur[64] = {};
-  for (int32_t j = 0; j < sw; ++j) {
-    last_end[j] = -1;
-    next_value[j] = r.first[size_t(c0 + j)];
-  }
-  const uint64_t* ends = r.ends.data() + strip;
-  for (int32_t y = 0; y < h; ++y) {
-    AddRow(acc, source->At(c0, y), sw);
-    for (uint64_t m = ends[size_t(y) * words]; m != 0; m &= m - 1) {
-      const int32_t j = std::countr_zero(m);
-      const T* s = acc + 4 * j;
-      T* p = prev + 4 * j;
-      const Divider& n = div[y - last_end[j]];
-      last_end[j] = y;
-      r.value[next_value[j]++] = pack_bgr(n(T(s[0] - p[0])), n(T(s[1] - p[1])), n(T(s[2] - p[2])));
-      p[0] = s[0];
-      p[1] = s[1];
-      p[2] = s[2];
-    }
-  }
+  st.reset(sw);
+  T* acc = st.acc.data();
+  T* prev = st.prev.data();
+  int32_t* last_end = st.last_end.data();
+  uint32_t* next_value = st.next_value.data();
+  uint32_t* cur = st.cur.data();
+  uint32_t* value = r.value.data();
   for (int32_t j = 0; j < sw; ++j) next_value[j] = r.first[size_t(c0 + j)];
-  const uint64_t all = sw == 64 ? ~uint64_t(0) : (uint64_t(1) << sw) - 1;
+  const uint64_t* ends = r.ends.data() + c0 / 64;
   for (int32_t y = 0; y < h; ++y) {
-    for (uint64_t m = y == 0 ? all : ends[size_t(y - 1) * words]; m != 0; m &= m - 1) {
-      const int32_t j = std::countr_zero(m);
-      cur[j] = r.value[next_value[j]++];
-    }
+    add_row(acc, source->At(c0, y), sw);
+    const uint64_t* row_ends = ends + size_t(y) * words;
+    for (int32_t k = 0; k < strip_words; ++k)
+      for (uint64_t m = row_ends[k]; m != 0; m &= m - 1) {
+        const int32_t j = k * 64 + std::countr_zero(m);
+        const T* s = acc + 4 * j;
+        T* p = prev + 4 * j;
+        const Divider& n = div[y - last_end[j]];
+        last_end[j] = y;
+        value[next_value[j]++] = pack_bgr(n(T(s[0] - p[0])), n(T(s[1] - p[1])), n(T(s[2] - p[2])));
+        p[0] = s[0];
+        p[1] = s[1];
+        p[2] = s[2];
+      }
+  }
+  for (int32_t j = 0; j < sw; ++j) {
+    next_value[j] = r.first[size_t(c0 + j)];
+    cur[j] = value[next_value[j]++];
+  }
+  std::memcpy(target->At(c0, 0), cur, size_t(sw) * 4);
+  for (int32_t y = 1; y < h; ++y) {
+    const uint64_t* row_ends = ends + size_t(y - 1) * words;
+    for (int32_t k = 0; k < strip_words; ++k)
+      for (uint64_t m = row_ends[k]; m != 0; m &= m - 1) {
+        const int32_t j = k * 64 + std::countr_zero(m);
+        cur[j] = value[next_value[j]++];
+      }
     std::memcpy(target->At(c0, y), cur, size_t(sw) * 4);
   }
 }
@@ -211,10 +280,11 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   ColumnRuns& r = column_runs();
   draw_column_runs(r, w, h, a);
   // Runs of at most 257 pixels keep their sums below 2^16.
-  for (int32_t strip = 0; strip * 64 < w; ++strip) {
+  for (int32_t c0 = 0; c0 < w; c0 += kStripColumns) {
+    const int32_t sw = min32(kStripColumns, w - c0);
     if (a <= 257)
-      smear_strip<uint16_t, add_row16>(source, target, r, strip, w, h);
+      smear_strip(source, target, r, r.s16, row_adder16(), c0, sw, w, h);
     else
-      smear_strip<uint32_t, add_row32>(source, target, r, strip, w, h);
+      smear_strip(source, target, r, r.s32, row_adder32(), c0, sw, w, h);
   }
 }
