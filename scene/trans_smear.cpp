@@ -109,9 +109,6 @@ void fill_run(uint8_t* row, int32_t pos, int32_t len, uint32_t v) {
   for (; i < len; ++i) std::memcpy(d + 4 * i, &v, 4);
 }
 
-// Columns per strip: a multiple of 64, one word of run-end bits per 64 columns.
-constexpr int32_t kStripColumns = 1280;
-
 #if defined(__SSE2__)
 // The row adders of the shared sums, four pixels (sixteen 16-bit sums) per step.
 __attribute__((target("avx2"))) void add_row16_avx2(uint16_t* acc, const uint8_t* s, int32_t n) {
@@ -152,29 +149,26 @@ RowAdder<uint32_t> row_adder32() {
   return add_row32;
 }
 
-// Reused between frames: the run ends of every column as bits (row-major, a word per 64
-// columns), where each column's runs start in the list of run values, those values, and the
-// per-column state of one strip.
+// Where each column stands while the sums go down: its sums where its last run ended, and that row.
 template <typename T>
-struct StripState {
-  std::vector<T> acc, prev;
-  std::vector<int32_t> last_end;
-  std::vector<uint32_t> next_value, cur;
-  void reset(int32_t sw) {
-    acc.assign(size_t(sw) * 4, 0);
-    prev.assign(size_t(sw) * 4, 0);
-    last_end.assign(size_t(sw), -1);
-    next_value.resize(size_t(sw));
-    cur.resize(size_t(sw));
-  }
+struct ColumnMark {
+  T sum[3];
+  int32_t row;
 };
 
+// Reused between frames: the run ends of every column as bits (row-major, a word per 64
+// columns), the run values and their columns in the order they are found (by the row they end
+// on, then by column), where each row's values begin, and the state of every column.
 struct ColumnRuns {
   std::vector<uint64_t> ends;
-  std::vector<uint32_t> first;
   std::vector<uint32_t> value;
-  StripState<uint16_t> s16;
-  StripState<uint32_t> s32;
+  std::vector<uint32_t> column;
+  std::vector<uint32_t> row_first;
+  std::vector<uint32_t> cur;
+  std::vector<uint16_t> acc16;
+  std::vector<uint32_t> acc32;
+  std::vector<ColumnMark<uint16_t>> mark16;
+  std::vector<ColumnMark<uint32_t>> mark32;
 };
 
 ColumnRuns& column_runs() {
@@ -182,15 +176,13 @@ ColumnRuns& column_runs() {
   return r;
 }
 
-// Draws the runs of every column, column by column from the top.
-void draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
+// Draws the runs of every column, column by column from the top; gives their number.
+uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
   const size_t words = size_t(w + 63) / 64;
   r.ends.assign(words * size_t(h), 0);
-  r.first.resize(size_t(w) + 1);
   RunDraw draw(a);
   uint32_t runs = 0;
   for (int32_t c = 0; c < w; ++c) {
-    r.first[size_t(c)] = runs;
     uint64_t* col = r.ends.data() + size_t(c) / 64;
     const uint64_t bit = uint64_t(1) << (c % 64);
     for (int32_t pos = 0; pos < h; ++runs) {
@@ -198,58 +190,92 @@ void draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
       col[size_t(pos - 1) * words] |= bit;
     }
   }
-  r.first[size_t(w)] = runs;
-  r.value.resize(runs);
+  return runs;
 }
 
-// One strip of columns [c0, c0 + sw): the running sums of each column go down the source (T
-// wraps; the difference of two sums is exact while a run's true sum fits in T), each run's
-// value is taken where it ends, and then the target rows are written from the top, a run's
-// value taking over its column where the run before it ended.
+// The columns whose bits are set in a row's words, in order, from out[0]; gives how many. Four
+// are written for every word whatever it holds, so that a word of one to four bits (most of
+// them) costs no branch per bit; out has room for the spare ones.
+inline uint32_t set_columns_body(const uint64_t* words, size_t count, uint32_t* out) {
+  uint32_t n = 0;
+  for (size_t k = 0; k < count; ++k) {
+    uint64_t m = words[k];
+    const uint32_t base = uint32_t(k * 64);
+    const uint32_t bits = uint32_t(std::popcount(m));
+    uint32_t* o = out + n;
+    for (uint32_t i = 0; i < 4; ++i) {
+      o[i] = base + uint32_t(std::countr_zero(m));
+      m &= m - 1;
+    }
+    for (uint32_t i = 4; i < bits; ++i) {
+      o[i] = base + uint32_t(std::countr_zero(m));
+      m &= m - 1;
+    }
+    n += bits;
+  }
+  return n;
+}
+
+uint32_t set_columns_plain(const uint64_t* words, size_t count, uint32_t* out) {
+  return set_columns_body(words, count, out);
+}
+
+#if defined(__SSE2__)
+// The same with the bit-counting instructions every AVX2 processor has.
+__attribute__((target("popcnt,bmi"))) uint32_t set_columns_bmi(const uint64_t* words, size_t count, uint32_t* out) {
+  return set_columns_body(words, count, out);
+}
+#endif
+
+using ColumnLister = uint32_t (*)(const uint64_t*, size_t, uint32_t*);
+
+ColumnLister column_lister() {
+#if defined(__SSE2__)
+  if (pix::has_avx2()) return set_columns_bmi;
+#endif
+  return set_columns_plain;
+}
+
+// The running sums of each column go down the source (T wraps; the difference of two sums is
+// exact while a run's true sum fits in T), and each run's value is taken on the row it ends.
+// The target is then written from the bottom up: on the row a run ends, its value takes over
+// its column, so the values are read back in the order they were found, row by row.
 template <typename T>
-void smear_strip(const CBuffer* source, CBuffer* target, ColumnRuns& r, StripState<T>& st, RowAdder<T> add_row,
-                 int32_t c0, int32_t sw, int32_t w, int32_t h) {
+void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::vector<T>& acc_store,
+                   std::vector<ColumnMark<T>>& mark_store, RowAdder<T> add_row, int32_t w, int32_t h) {
   const size_t words = size_t(w + 63) / 64;
-  const int32_t strip_words = (sw + 63) / 64;
   const Divider* div = run_dividers();
-  st.reset(sw);
-  T* acc = st.acc.data();
-  T* prev = st.prev.data();
-  int32_t* last_end = st.last_end.data();
-  uint32_t* next_value = st.next_value.data();
-  uint32_t* cur = st.cur.data();
+  const ColumnLister list_columns = column_lister();
+  acc_store.assign(size_t(w) * 4, 0);
+  mark_store.assign(size_t(w), ColumnMark<T>{{0, 0, 0}, -1});
+  r.row_first.resize(size_t(h) + 1);
+  r.cur.resize(size_t(w));
+  T* acc = acc_store.data();
+  ColumnMark<T>* mark = mark_store.data();
   uint32_t* value = r.value.data();
-  for (int32_t j = 0; j < sw; ++j) next_value[j] = r.first[size_t(c0 + j)];
-  const uint64_t* ends = r.ends.data() + c0 / 64;
+  uint32_t* column = r.column.data();
+  uint32_t n = 0;
   for (int32_t y = 0; y < h; ++y) {
-    add_row(acc, source->At(c0, y), sw);
-    const uint64_t* row_ends = ends + size_t(y) * words;
-    for (int32_t k = 0; k < strip_words; ++k)
-      for (uint64_t m = row_ends[k]; m != 0; m &= m - 1) {
-        const int32_t j = k * 64 + std::countr_zero(m);
-        const T* s = acc + 4 * j;
-        T* p = prev + 4 * j;
-        const Divider& n = div[y - last_end[j]];
-        last_end[j] = y;
-        value[next_value[j]++] = pack_bgr(n(T(s[0] - p[0])), n(T(s[1] - p[1])), n(T(s[2] - p[2])));
-        p[0] = s[0];
-        p[1] = s[1];
-        p[2] = s[2];
-      }
+    add_row(acc, source->At(0, y), w);
+    r.row_first[size_t(y)] = n;
+    const uint32_t end = n + list_columns(r.ends.data() + size_t(y) * words, words, column + n);
+    for (; n < end; ++n) {
+      const uint32_t j = column[n];
+      const T* s = acc + 4 * size_t(j);
+      ColumnMark<T>& c = mark[j];
+      const Divider& len = div[y - c.row];
+      value[n] = pack_bgr(len(T(s[0] - c.sum[0])), len(T(s[1] - c.sum[1])), len(T(s[2] - c.sum[2])));
+      c.sum[0] = s[0];
+      c.sum[1] = s[1];
+      c.sum[2] = s[2];
+      c.row = y;
+    }
   }
-  for (int32_t j = 0; j < sw; ++j) {
-    next_value[j] = r.first[size_t(c0 + j)];
-    cur[j] = value[next_value[j]++];
-  }
-  std::memcpy(target->At(c0, 0), cur, size_t(sw) * 4);
-  for (int32_t y = 1; y < h; ++y) {
-    const uint64_t* row_ends = ends + size_t(y - 1) * words;
-    for (int32_t k = 0; k < strip_words; ++k)
-      for (uint64_t m = row_ends[k]; m != 0; m &= m - 1) {
-        const int32_t j = k * 64 + std::countr_zero(m);
-        cur[j] = value[next_value[j]++];
-      }
-    std::memcpy(target->At(c0, y), cur, size_t(sw) * 4);
+  r.row_first[size_t(h)] = n;
+  uint32_t* cur = r.cur.data();
+  for (int32_t y = h - 1; y >= 0; --y) {
+    for (uint32_t i = r.row_first[size_t(y)]; i < r.row_first[size_t(y) + 1]; ++i) cur[column[i]] = value[i];
+    std::memcpy(target->At(0, y), cur, size_t(w) * 4);
   }
 }
 }  // namespace
@@ -278,13 +304,12 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   const int32_t w = min32(target->Width(), source->Width());
   const int32_t h = min32(target->Height(), source->Height());
   ColumnRuns& r = column_runs();
-  draw_column_runs(r, w, h, a);
+  const uint32_t runs = draw_column_runs(r, w, h, a);
+  r.value.resize(runs);
+  r.column.resize(size_t(runs) + 4);
   // Runs of at most 257 pixels keep their sums below 2^16.
-  for (int32_t c0 = 0; c0 < w; c0 += kStripColumns) {
-    const int32_t sw = min32(kStripColumns, w - c0);
-    if (a <= 257)
-      smear_strip(source, target, r, r.s16, row_adder16(), c0, sw, w, h);
-    else
-      smear_strip(source, target, r, r.s32, row_adder32(), c0, sw, w, h);
-  }
+  if (a <= 257)
+    smear_columns(source, target, r, r.acc16, r.mark16, row_adder16(), w, h);
+  else
+    smear_columns(source, target, r, r.acc32, r.mark32, row_adder32(), w, h);
 }
