@@ -109,6 +109,107 @@ void fill_run(uint8_t* row, int32_t pos, int32_t len, uint32_t v) {
   for (; i < len; ++i) std::memcpy(d + 4 * i, &v, 4);
 }
 
+// Stores from d across the longest run there can be, spilling into the runs after it, which
+// overwrite what spilled: the same count for every run, so that no branch guesses wrong.
+void fill_spill(uint8_t* d, int32_t quads, uint32_t v) {
+#if defined(__SSE2__)
+  const __m128i vv = _mm_set1_epi32(int32_t(v));
+  for (int32_t i = 0; i < quads; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * i), vv);
+#else
+  for (int32_t i = 0; i < 4 * quads; ++i) std::memcpy(d + 4 * i, &v, 4);
+#endif
+}
+
+// One row of runs, drawn left to right. A run may spill when the target is not the source and
+// the longest run from its start stays inside the row.
+void smear_row(uint8_t* d, const uint8_t* s, int32_t w, RunDraw& draw, int32_t a, bool spill, const Divider* div) {
+  const int32_t quads = (a + 3) / 4;
+  const int32_t spill_end = spill ? w - 4 * quads : -1;
+  for (int32_t pos = 0; pos < w;) {
+    const int32_t len = min32(draw.next(), w - pos);
+    const uint32_t v = run_average(s, pos, len, div[len]);
+    if (pos <= spill_end)
+      fill_spill(d + 4 * size_t(pos), quads, v);
+    else
+      fill_run(d, pos, len, v);
+    pos += len;
+  }
+}
+
+#if defined(__SSE2__)
+// With AVX2 a run's sums are the difference of two prefix sums of the row, each of them a
+// running sum of whole 8-pixel steps plus the masked step it ends in: no loop per run.
+// The sums are kept in sixteen 16-bit lanes, two pixels of every step in each; they wrap over
+// the row, but a run has at most 2 * 35 pixels in any lane, so its differences are exact.
+__attribute__((target("avx2"))) inline __m256i widen_add(__m256i v) {
+  const __m256i z = _mm256_setzero_si256();
+  return _mm256_add_epi16(_mm256_unpacklo_epi8(v, z), _mm256_unpackhi_epi8(v, z));
+}
+
+// The sums of pixels [0, b) of a row whose step sums are steps[] and whose last, partial step
+// (zero-padded) is tail.
+__attribute__((target("avx2"))) inline __m256i row_prefix(const uint8_t* s, const uint8_t* tail, const uint8_t* steps,
+                                                          int32_t full, int32_t b) {
+  alignas(32) static const int32_t kFirst[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+  const int32_t k = b >> 3;
+  const uint8_t* c = k < full ? s + 32 * size_t(k) : tail;
+  const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kFirst + 8 - (b & 7)));
+  const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), keep);
+  return _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps + 32 * size_t(k))), widen_add(v));
+}
+
+__attribute__((target("avx2"))) void fill_spill_avx2(uint8_t* d, int32_t octets, uint32_t v) {
+  const __m256i vv = _mm256_set1_epi32(int32_t(v));
+  for (int32_t i = 0; i < octets; ++i) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * i), vv);
+}
+
+// steps has room for w / 8 + 1 sums.
+__attribute__((target("avx2"))) void smear_row_avx2(uint8_t* d, const uint8_t* s, int32_t w, RunDraw& draw,
+                                                    int32_t a, bool spill, const Divider* div, uint8_t* steps) {
+  const int32_t full = w / 8;
+  alignas(32) uint8_t tail[32] = {};
+  std::memcpy(tail, s + 32 * size_t(full), size_t(w % 8) * 4);
+  __m256i run = _mm256_setzero_si256();
+  for (int32_t k = 0; k < full; ++k) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(steps + 32 * size_t(k)), run);
+    run = _mm256_add_epi16(run, widen_add(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * size_t(k)))));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(steps + 32 * size_t(full)), run);
+  const int32_t octets = (a + 7) / 8;
+  const int32_t spill_end = spill ? w - 8 * octets : -1;
+  const __m256i z = _mm256_setzero_si256();
+  __m256i at_start = z;
+  for (int32_t pos = 0; pos < w;) {
+    const int32_t len = min32(draw.next(), w - pos);
+    const __m256i at_end = row_prefix(s, tail, steps, full, pos + len);
+    const __m256i sums = _mm256_sub_epi16(at_end, at_start);
+    at_start = at_end;
+    const __m256i wide = _mm256_add_epi32(_mm256_unpacklo_epi16(sums, z), _mm256_unpackhi_epi16(sums, z));
+    const __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+    const Divider& n = div[len];
+    const uint32_t v = pack_bgr(n(uint32_t(_mm_cvtsi128_si32(sum))), n(uint32_t(_mm_extract_epi32(sum, 1))),
+                                n(uint32_t(_mm_extract_epi32(sum, 2))));
+    if (pos <= spill_end)
+      fill_spill_avx2(d + 4 * size_t(pos), octets, v);
+    else
+      fill_run(d, pos, len, v);
+    pos += len;
+  }
+}
+#endif
+
+// Whether two pictures share any bytes.
+bool share_bytes(const CBuffer* a, const CBuffer* b) {
+  const auto span = [](const CBuffer* p, uintptr_t& lo, uintptr_t& hi) {
+    lo = reinterpret_cast<uintptr_t>(p->At(0, 0));
+    hi = reinterpret_cast<uintptr_t>(p->At(0, p->Height() - 1)) + size_t(p->Width()) * 4;
+  };
+  uintptr_t a0, a1, b0, b1;
+  span(a, a0, a1);
+  span(b, b0, b1);
+  return a0 < b1 && b0 < a1;
+}
+
 #if defined(__SSE2__)
 // The row adders of the shared sums, four pixels (sixteen 16-bit sums) per step.
 __attribute__((target("avx2"))) void add_row16_avx2(uint16_t* acc, const uint8_t* s, int32_t n) {
@@ -286,16 +387,23 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
   const int32_t w = min32(target->Width(), source->Width());
   const int32_t h = min32(target->Height(), source->Height());
   const Divider* div = run_dividers();
+  const bool spill = !share_bytes(target, source);
   RunDraw draw(a);
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* s = source->At(0, y);
-    uint8_t* d = target->At(0, y);
-    for (int32_t pos = 0; pos < w;) {
-      const int32_t len = min32(draw.next(), w - pos);
-      fill_run(d, pos, len, run_average(s, pos, len, div[len]));
-      pos += len;
+#if defined(__SSE2__)
+  if (pix::has_avx2()) {
+    // A target that is its own source: the row is read from a copy, as runs ahead read it again.
+    static thread_local std::vector<uint8_t> steps, copy;
+    steps.resize((size_t(w) / 8 + 1) * 32);
+    copy.resize(spill ? 0 : size_t(w) * 4);
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* s = source->At(0, y);
+      if (!spill) s = static_cast<const uint8_t*>(std::memcpy(copy.data(), s, size_t(w) * 4));
+      smear_row_avx2(target->At(0, y), s, w, draw, a, spill, div, steps.data());
     }
+    return;
   }
+#endif
+  for (int32_t y = 0; y < h; ++y) smear_row(target->At(0, y), source->At(0, y), w, draw, a, spill, div);
 }
 
 void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
