@@ -304,8 +304,10 @@ inline uint32_t set_columns_body(const uint64_t* words, size_t count, uint32_t* 
     const uint32_t base = uint32_t(k * 64);
     const uint32_t bits = uint32_t(std::popcount(m));
     uint32_t* o = out + n;
+    // The top bit keeps the count defined for an empty word, so that the compiler adds no
+    // branch for it; what it gives there is never read.
     for (uint32_t i = 0; i < 4; ++i) {
-      o[i] = base + uint32_t(std::countr_zero(m));
+      o[i] = base + uint32_t(std::countr_zero(m | (uint64_t(1) << 63)));
       m &= m - 1;
     }
     for (uint32_t i = 4; i < bits; ++i) {
