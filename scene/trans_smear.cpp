@@ -231,10 +231,54 @@ __attribute__((target("avx2"))) void add_row32_avx2(uint32_t* acc, const uint8_t
   }
   for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] += s[k];
 }
+// Two rows at once, so that the sums are read and written once for both.
+__attribute__((target("avx2"))) void add_pair16_avx2(uint16_t* acc, const uint8_t* s0, const uint8_t* s1, int32_t n) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256i v0 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + 4 * i)));
+    const __m256i v1 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + 4 * i)));
+    __m256i* a = reinterpret_cast<__m256i*>(acc + 4 * i);
+    _mm256_storeu_si256(a, _mm256_add_epi16(_mm256_loadu_si256(a), _mm256_add_epi16(v0, v1)));
+  }
+  for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] = uint16_t(acc[k] + s0[k] + s1[k]);
+}
+
+__attribute__((target("avx2"))) void add_pair32_avx2(uint32_t* acc, const uint8_t* s0, const uint8_t* s1, int32_t n) {
+  int32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m256i v0 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0 + 4 * i)));
+    const __m256i v1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1 + 4 * i)));
+    __m256i* a = reinterpret_cast<__m256i*>(acc + 4 * i);
+    _mm256_storeu_si256(a, _mm256_add_epi32(_mm256_loadu_si256(a), _mm256_add_epi32(v0, v1)));
+  }
+  for (int32_t k = 4 * i; k < 4 * n; ++k) acc[k] += uint32_t(s0[k]) + s1[k];
+}
 #endif
 
 template <typename T>
 using RowAdder = void (*)(T*, const uint8_t*, int32_t);
+template <typename T>
+using PairAdder = void (*)(T*, const uint8_t*, const uint8_t*, int32_t);
+
+template <typename T, void (*Add)(T*, const uint8_t*, int32_t)>
+void add_pair_plain(T* acc, const uint8_t* s0, const uint8_t* s1, int32_t n) {
+  Add(acc, s0, n);
+  Add(acc, s1, n);
+}
+
+PairAdder<uint16_t> pair_adder16() {
+#if defined(__SSE2__)
+  if (pix::has_avx2()) return add_pair16_avx2;
+#endif
+  return add_pair_plain<uint16_t, add_row16>;
+}
+
+PairAdder<uint32_t> pair_adder32() {
+#if defined(__SSE2__)
+  if (pix::has_avx2()) return add_pair32_avx2;
+#endif
+  return add_pair_plain<uint32_t, add_row32>;
+}
 
 RowAdder<uint16_t> row_adder16() {
 #if defined(__SSE2__)
@@ -345,7 +389,8 @@ ColumnLister column_lister() {
 // its column, so the values are read back in the order they were found, row by row.
 template <typename T>
 void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::vector<T>& acc_store,
-                   std::vector<ColumnMark<T>>& mark_store, RowAdder<T> add_row, int32_t w, int32_t h) {
+                   std::vector<ColumnMark<T>>& mark_store, RowAdder<T> add_row, PairAdder<T> add_pair, int32_t w,
+                   int32_t h) {
   const size_t words = size_t(w + 63) / 64;
   const Divider* div = run_dividers();
   const ColumnLister list_columns = column_lister();
@@ -358,13 +403,21 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   uint32_t* value = r.value.data();
   uint32_t* column = r.column.data();
   uint32_t n = 0;
-  for (int32_t y = 0; y < h; ++y) {
-    add_row(acc, source->At(0, y), w);
+  // The runs ending on row y, whose sums are acc plus the pixels of `plus` where that row is
+  // not in acc yet.
+  const auto take_runs = [&](int32_t y, const uint8_t* plus) {
     r.row_first[size_t(y)] = n;
     const uint32_t end = n + list_columns(r.ends.data() + size_t(y) * words, words, column + n);
     for (; n < end; ++n) {
       const uint32_t j = column[n];
-      const T* s = acc + 4 * size_t(j);
+      const T* a = acc + 4 * size_t(j);
+      T s[3] = {a[0], a[1], a[2]};
+      if (plus) {
+        const uint8_t* p = plus + 4 * size_t(j);
+        s[0] = T(s[0] + p[0]);
+        s[1] = T(s[1] + p[1]);
+        s[2] = T(s[2] + p[2]);
+      }
       ColumnMark<T>& c = mark[j];
       const Divider& len = div[y - c.row];
       value[n] = pack_bgr(len(T(s[0] - c.sum[0])), len(T(s[1] - c.sum[1])), len(T(s[2] - c.sum[2])));
@@ -373,6 +426,17 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
       c.sum[2] = s[2];
       c.row = y;
     }
+  };
+  int32_t y = 0;
+  for (; y + 1 < h; y += 2) {
+    const uint8_t* first = source->At(0, y);
+    take_runs(y, first);
+    add_pair(acc, first, source->At(0, y + 1), w);
+    take_runs(y + 1, nullptr);
+  }
+  if (y < h) {
+    add_row(acc, source->At(0, y), w);
+    take_runs(y, nullptr);
   }
   r.row_first[size_t(h)] = n;
   uint32_t* cur = r.cur.data();
@@ -419,7 +483,7 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   r.column.resize(size_t(runs) + 4);
   // Runs of at most 257 pixels keep their sums below 2^16.
   if (a <= 257)
-    smear_columns(source, target, r, r.acc16, r.mark16, row_adder16(), w, h);
+    smear_columns(source, target, r, r.acc16, r.mark16, row_adder16(), pair_adder16(), w, h);
   else
-    smear_columns(source, target, r, r.acc32, r.mark32, row_adder32(), w, h);
+    smear_columns(source, target, r, r.acc32, r.mark32, row_adder32(), pair_adder32(), w, h);
 }
