@@ -403,20 +403,20 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   uint32_t* value = r.value.data();
   uint32_t* column = r.column.data();
   uint32_t n = 0;
-  // The runs ending on row y, whose sums are acc plus the pixels of `plus` where that row is
-  // not in acc yet.
-  const auto take_runs = [&](int32_t y, const uint8_t* plus) {
+  // The runs ending on row y, whose sums are acc less the pixels of `minus` where acc holds the
+  // row after it too (that row has just been read, so its pixels are at hand).
+  const auto take_runs = [&](int32_t y, const uint8_t* minus) {
     r.row_first[size_t(y)] = n;
     const uint32_t end = n + list_columns(r.ends.data() + size_t(y) * words, words, column + n);
     for (; n < end; ++n) {
       const uint32_t j = column[n];
       const T* a = acc + 4 * size_t(j);
       T s[3] = {a[0], a[1], a[2]};
-      if (plus) {
-        const uint8_t* p = plus + 4 * size_t(j);
-        s[0] = T(s[0] + p[0]);
-        s[1] = T(s[1] + p[1]);
-        s[2] = T(s[2] + p[2]);
+      if (minus) {
+        const uint8_t* p = minus + 4 * size_t(j);
+        s[0] = T(s[0] - p[0]);
+        s[1] = T(s[1] - p[1]);
+        s[2] = T(s[2] - p[2]);
       }
       ColumnMark<T>& c = mark[j];
       const Divider& len = div[y - c.row];
@@ -429,9 +429,9 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   };
   int32_t y = 0;
   for (; y + 1 < h; y += 2) {
-    const uint8_t* first = source->At(0, y);
-    take_runs(y, first);
-    add_pair(acc, first, source->At(0, y + 1), w);
+    const uint8_t* second = source->At(0, y + 1);
+    add_pair(acc, source->At(0, y), second, w);
+    take_runs(y, second);
     take_runs(y + 1, nullptr);
   }
   if (y < h) {
