@@ -40,22 +40,45 @@ const Divider* run_dividers() {
 }
 
 // The run lengths, drawn from the engine's generator with its state held in a register; the
-// state goes back when the smear is done, as after as many EngineRand calls.
+// state goes back when the smear is done, as after as many EngineRand calls. next_paired makes
+// its draws two at a time from one state, so that a loop of nothing but draws waits for one
+// step of the sequence in two; the two kinds are not mixed.
 class RunDraw {
  public:
   explicit RunDraw(int32_t a) : m_state(EngineRandState()), m_a(uint32_t(a)), m_byA(uint32_t(a)) {}
-  ~RunDraw() { EngineSetRandState(m_state); }
+  ~RunDraw() { EngineSetRandState(m_spare ? m_first : m_state); }
   RunDraw(const RunDraw&) = delete;
   RunDraw& operator=(const RunDraw&) = delete;
-  // (rand % a) + 1: the quotient by a multiply, exact for 15-bit values.
   int32_t next() {
     m_state = NextRandState(m_state);
-    const uint32_t r = uint32_t(RandValue(m_state));
-    return int32_t(r - m_byA(r) * m_a) + 1;
+    return length(m_state);
+  }
+  int32_t next_paired() {
+    if (m_spare) {
+      m_spare = false;
+      return length(m_state);
+    }
+    m_first = NextRandState(m_state);
+    m_state = m_state * kA2 + kC2;
+    m_spare = true;
+    return length(m_first);
   }
 
  private:
+  // Two steps of the sequence at once; the 32-bit products wrap by definition.
+  static constexpr uint32_t kA2 = 214013u * 214013u;
+  static constexpr uint32_t kC2 = 214013u * 2531011u + 2531011u;
+  static_assert(NextRandState(NextRandState(12345u)) == 12345u * kA2 + kC2);
+
+  // (rand % a) + 1: the quotient by a multiply, exact for 15-bit values.
+  int32_t length(uint32_t state) const {
+    const uint32_t r = uint32_t(RandValue(state));
+    return int32_t(r - m_byA(r) * m_a) + 1;
+  }
+
   uint32_t m_state;
+  uint32_t m_first = 0;
+  bool m_spare = false;
   uint32_t m_a;
   Divider m_byA;
 };
@@ -331,7 +354,7 @@ uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
     uint64_t* col = r.ends.data() + size_t(c) / 64;
     const uint64_t bit = uint64_t(1) << (c % 64);
     for (int32_t pos = 0; pos < h; ++runs) {
-      pos = min32(pos + draw.next(), h);
+      pos = min32(pos + draw.next_paired(), h);
       col[size_t(pos - 1) * words] |= bit;
     }
   }
