@@ -10,3 +10,7 @@ int32_t EngineRand() {
   g_dwRandState = NextRandState(g_dwRandState);
   return RandValue(g_dwRandState);
 }
+
+uint32_t EngineRandState() { return g_dwRandState; }
+
+void EngineSetRandState(uint32_t state) { g_dwRandState = state; }

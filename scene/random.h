@@ -14,3 +14,7 @@ constexpr int32_t RandValue(uint32_t state) { return static_cast<int32_t>((state
 void EngineSrand(uint32_t seed);
 // The next value of the sequence, 0..kEngineRandMax.
 int32_t EngineRand();
+// The state itself, for loops that step it inline with NextRandState and put it back when done,
+// leaving it as that many EngineRand calls would.
+uint32_t EngineRandState();
+void EngineSetRandState(uint32_t state);

@@ -1,0 +1,141 @@
+// The random smears' fast paths against the plain forms: the divisions by a multiply over every
+// value they meet, the wrapping 16-bit column sums at their limit, every strip and row-end path,
+// the generator left as the plain forms leave it, and a target that is its own source.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/buffer.h"
+#include "scene/random.h"
+#include "scene/trans_primitives.h"
+#include "scene/trans_sums.h"
+#include "tests/transfast/trans_ref.h"
+
+namespace {
+
+struct Pic {
+  int32_t mmx = 1;
+  CBuffer b;
+  // seed 0: every byte 255, the largest sums.
+  Pic(int32_t w, int32_t h, uint32_t seed) {
+    b.Create(1, h, w, &mmx);
+    std::minstd_rand rng(seed);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w * 4; ++x) b.At(0, y)[x] = seed == 0 ? 255 : uint8_t(rng() >> 7);
+  }
+  Pic(const Pic& o) : Pic(o.b.Width(), o.b.Height(), 1) {
+    for (int32_t y = 0; y < b.Height(); ++y) std::memcpy(b.At(0, y), o.b.At(0, y), size_t(b.Width()) * 4);
+  }
+  Pic& operator=(const Pic&) = delete;
+  ~Pic() { CBuffer::Release(&b); }
+};
+
+std::string Diff(const Pic& a, const Pic& b) {
+  for (int32_t y = 0; y < a.b.Height(); ++y)
+    for (int32_t x = 0; x < a.b.Width(); ++x)
+      if (std::memcmp(a.b.At(x, y), b.b.At(x, y), 4) != 0) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
+using Smear = void (*)(CBuffer* target, const CBuffer* source, float x);
+void FastV(CBuffer* t, const CBuffer* s, float x) { TransRandomSmearV(s, t, x); }
+void PlainV(CBuffer* t, const CBuffer* s, float x) { ref::RandomSmearV(s, t, x); }
+struct Form {
+  const char* name;
+  Smear fast, plain;
+};
+const Form kForms[] = {{"across", TransRandomSmearH, ref::RandomSmearH}, {"down", FastV, PlainV}};
+
+// Longest runs 16, 80, 257 (the last with 16-bit sums), 258 (the first with 32-bit ones), 271
+// and 272, and progress outside 0..1.
+const float kProgress[] = {0.0f,          1.0f / 256.0f,   0.25f, 241.0f / 256.0f, 242.0f / 256.0f, 255.0f / 256.0f,
+                           1.0f,          1.5f,            -2.0f, std::nanf("")};
+
+// The target afterwards, and the generator's next value, match the plain form's.
+void Check(const Form& f, int32_t tw, int32_t th, int32_t sw, int32_t sh, uint32_t seed,
+           const std::vector<float>& progress = std::vector<float>(std::begin(kProgress), std::end(kProgress)),
+           uint32_t rand_seed = 0) {
+  const Pic src(sw, sh, seed), start(tw, th, seed + 1);
+  if (rand_seed == 0) rand_seed = seed * 7 + 3;
+  for (float x : progress) {
+    Pic a(start), b(start);
+    EngineSrand(rand_seed);
+    f.fast(&a.b, &src.b, x);
+    const int32_t next_fast = EngineRand();
+    EngineSrand(rand_seed);
+    f.plain(&b.b, &src.b, x);
+    const int32_t next_plain = EngineRand();
+    const std::string where = std::string(f.name) + " " + std::to_string(tw) + "x" + std::to_string(th) + " from " +
+                              std::to_string(sw) + "x" + std::to_string(sh) + " seed " + std::to_string(seed) +
+                              " at " + std::to_string(x);
+    ASSERT_EQ(Diff(a, b), "") << where;
+    ASSERT_EQ(next_fast, next_plain) << where;
+  }
+}
+
+TEST(SmearExact, RunLengthsAndAveragesByMultiplyOverTheirWholeRange) {
+  // rand % a for every 15-bit value and every longest run the progress gives.
+  for (uint32_t a = 16; a <= 272; ++a) {
+    const trans::Divider d(a);
+    for (uint32_t r = 0; r <= 0x7FFF; ++r) ASSERT_EQ(r - d(r) * a, r % a) << r << " % " << a;
+  }
+  // Every channel sum a run of n pixels can have.
+  for (uint32_t n = 1; n <= 272; ++n) {
+    const trans::Divider d(n);
+    for (uint32_t x = 0; x <= 255 * n; ++x) ASSERT_EQ(d(x), x / n) << x << " / " << n;
+  }
+}
+
+// Widths around the vector steps and the 64-column words, heights around the longest runs.
+TEST(SmearExact, EveryRowEndAndColumnWordAgainstThePlainForms) {
+  struct Case {
+    int32_t tw, th, sw, sh;
+  };
+  const Case cases[] = {{1, 1, 1, 1},     {2, 3, 2, 3},       {3, 300, 3, 300},   {4, 2, 4, 2},
+                        {5, 7, 5, 7},     {7, 290, 7, 290},   {63, 20, 63, 20},   {64, 273, 64, 273},
+                        {65, 9, 65, 9},   {127, 5, 127, 5},   {129, 260, 129, 260}, {300, 40, 200, 60},
+                        {90, 50, 140, 30}, {1281, 4, 1281, 4}};
+  uint32_t seed = 2;
+  for (const Form& f : kForms)
+    for (const Case& c : cases) {
+      Check(f, c.tw, c.th, c.sw, c.sh, seed++);
+      Check(f, c.tw, c.th, c.sw, c.sh, 0);
+    }
+}
+
+// A seed whose first draw is the longest run of a.
+uint32_t SeedForLongestRun(int32_t a) {
+  uint32_t s = 1;
+  while (RandValue(NextRandState(s)) % a != a - 1) ++s;
+  return s;
+}
+
+// White pictures whose first run is as long as the progress allows: 257 pixels sum to exactly
+// 2^16 - 1 in each channel, 258 and 272 to more.
+TEST(SmearExact, LongestRunsOfWhiteAtTheSumLimits) {
+  for (const Form& f : kForms)
+    for (int32_t a : {257, 258, 272}) {
+      const float x = float(a - 16) / 256.0f;
+      Check(f, 300, 300, 300, 300, 0, {x}, SeedForLongestRun(a));
+    }
+}
+
+// A target that is also the source: each run still averages the picture as it was.
+TEST(SmearExact, TargetThatIsItsOwnSource) {
+  for (const Form& f : kForms)
+    for (float x : {0.0f, 0.5f, 1.0f}) {
+      const Pic start(203, 117, 9);
+      Pic a(start), b(start);
+      EngineSrand(5);
+      f.fast(&a.b, &a.b, x);
+      EngineSrand(5);
+      f.plain(&b.b, &b.b, x);
+      ASSERT_EQ(Diff(a, b), "") << f.name << " at " << x;
+    }
+}
+
+}  // namespace
