@@ -1,5 +1,5 @@
 // One frame of every transition type at progress 64, 128 and 192 over the 1280 x 720 screens,
-// as the transition runner draws it, beside a full-screen memcpy measured in the same run
+// as the transition runner draws it, beside a full-screen memcpy timed in the same iterations
 // (counter x_memcpy: frame time over memcpy time).
 #include <benchmark/benchmark.h>
 
@@ -42,38 +42,30 @@ Screens& screens() {
   return s;
 }
 
-// Median of many full-screen copies, in nanoseconds.
-double memcpy_ns() {
-  static const double ns = [] {
-    Screens& s = screens();
-    std::vector<double> t;
-    for (int i = 0; i < 301; ++i) {
-      const auto a = std::chrono::steady_clock::now();
-      std::memcpy(s.target.m_pcPix, s.old_pic.m_pcPix, kFrameBytes);
-      benchmark::ClobberMemory();
-      t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::nth_element(t.begin(), t.begin() + 150, t.end());
-    return t[150];
-  }();
-  return ns;
-}
-
 using Frame = std::function<void(Screens&, int32_t p)>;
 
+// Each iteration times one full-screen memcpy and then one frame, so that the ratio compares
+// the two under the same machine load (this matters on shared machines, whose speed drifts
+// within a run). The reported time is the frame's alone.
 void run(benchmark::State& st, const Frame& frame) {
   Screens& s = screens();
-  const double ref = memcpy_ns();
   const int32_t p = int32_t(st.range(0));
-  double total = 0;
+  double frame_ns = 0, copy_ns = 0;
   for (auto _ : st) {
     const auto a = std::chrono::steady_clock::now();
+    std::memcpy(s.target.m_pcPix, s.old_pic.m_pcPix, kFrameBytes);
+    benchmark::ClobberMemory();
+    const auto b = std::chrono::steady_clock::now();
     frame(s, p);
     benchmark::ClobberMemory();
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count();
+    const auto c = std::chrono::steady_clock::now();
+    const double f = std::chrono::duration<double, std::nano>(c - b).count();
+    copy_ns += std::chrono::duration<double, std::nano>(b - a).count();
+    frame_ns += f;
+    st.SetIterationTime(f * 1e-9);
   }
-  st.counters["x_memcpy"] = total / double(st.iterations()) / ref;
-  st.counters["memcpy_us"] = ref / 1000.0;
+  st.counters["x_memcpy"] = frame_ns / copy_ns;
+  st.counters["memcpy_us"] = copy_ns / double(st.iterations()) / 1000.0;
 }
 
 void BM_memcpy(benchmark::State& st) {
@@ -92,7 +84,7 @@ float x255(int32_t p) { return float(p) / 255.0f; }
 
 #define TRANS_BENCH(name, body)                                               \
   void name(benchmark::State& st) { run(st, [](Screens & s, int32_t p) body); } \
-  BENCHMARK(name)->Arg(64)->Arg(128)->Arg(192)
+  BENCHMARK(name)->Arg(64)->Arg(128)->Arg(192)->UseManualTime()
 
 TRANS_BENCH(BM_06_CrossFade, { TransBlendOver(&s.old_pic, &s.target, &s.new_pic, x256(p)); });
 TRANS_BENCH(BM_07_RuleWipe, { TransRuleWipe(&s.new_pic, &s.old_pic, &s.target, &s.mask, float(2 * p) / 512.0f); });
