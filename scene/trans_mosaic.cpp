@@ -124,6 +124,25 @@ QOR_AVX2 void band_sums_avx2(uint16_t* cols, const CBuffer* source, int32_t by, 
   }
 }
 
+// band_pattern with each block's column sums widened and added two columns a register.
+QOR_AVX2 void band_pattern_avx2(const uint16_t* cols, uint32_t* pattern, int32_t w, int32_t n, int32_t bh) {
+  const Divider whole(uint32_t(n) * uint32_t(bh));
+  for (int32_t b0 = 0; b0 < w; b0 += n) {
+    const int32_t end = min32(w, b0 + n);
+    __m256i acc = _mm256_setzero_si256();
+    int32_t i = b0;
+    for (; i + 2 <= end; i += 2)
+      acc = _mm256_add_epi32(acc, _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + 4 * size_t(i)))));
+    __m128i t = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    if (i < end)
+      t = _mm_add_epi32(t, _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cols + 4 * size_t(i)))));
+    const Divider div = end - b0 == n ? whole : Divider(uint32_t(end - b0) * uint32_t(bh));
+    const uint32_t colour = pack_bgr(div(uint32_t(_mm_cvtsi128_si32(t))), div(uint32_t(_mm_extract_epi32(t, 1))),
+                                     div(uint32_t(_mm_extract_epi32(t, 2))));
+    std::fill(pattern + b0, pattern + end, colour);
+  }
+}
+
 // d := the pattern's colour bytes with d's own alpha, eight pixels a round.
 QOR_AVX2 void merge_row_avx2(uint8_t* d, const uint32_t* pat, int32_t n) {
   const __m256i keep = _mm256_set1_epi32(int32_t(0xFF000000u));
@@ -141,7 +160,7 @@ QOR_AVX2 void mosaic_avx2(CBuffer* target, const CBuffer* source, int32_t w, int
   for (int32_t by = 0; by < h; by += n) {
     const int32_t bh = min32(n, h - by);
     band_sums_avx2(cols, source, by, bh, w);
-    band_pattern(cols, s.pattern.data(), w, n, bh);
+    band_pattern_avx2(cols, s.pattern.data(), w, n, bh);
     for (int32_t y = by; y < by + bh; ++y) merge_row_avx2(target->At(0, y), s.pattern.data(), w);
   }
 }
