@@ -318,11 +318,62 @@ RowAdder<uint32_t> row_adder32() {
 }
 
 // Where each column stands while the sums go down: its sums where its last run ended, and that row.
+// (the fourth sum, alpha's, goes along unused so that the three are taken in one load).
 template <typename T>
 struct ColumnMark {
-  T sum[3];
+  T sum[4];
   int32_t row;
 };
+
+#if defined(__SSE2__)
+// 1 / n for every run length, as floats.
+const float* run_reciprocals() {
+  static const std::array<float, kMaxRun + 1> t = [] {
+    std::array<float, kMaxRun + 1> r{};
+    for (int32_t n = 1; n <= kMaxRun; ++n) r[size_t(n)] = 1.0f / float(n);
+    return r;
+  }();
+  return t.data();
+}
+
+// B, G, R of sums s (32-bit lanes, alpha's last) over n pixels: (s + 1/2) / n stands at least
+// 1 / 2n from an integer, and for s <= 255 n, n <= 272 the float error stays below 2^-15.
+inline uint32_t average_of_sums(__m128i s, float recip) {
+  const __m128 f = _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(0.5f)), _mm_set1_ps(recip));
+  __m128i q = _mm_cvttps_epi32(f);
+  q = _mm_packs_epi32(q, q);
+  q = _mm_packus_epi16(q, q);
+  return uint32_t(_mm_cvtsi128_si32(q)) & 0x00FFFFFFu;
+}
+
+inline uint32_t load_pixel(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A column's sums less the row after (when given) become its new mark; gives them less the old
+// mark, the run's sums, in 32-bit lanes. The 16-bit sums wrap, and a run's fit in 16 bits.
+inline __m128i take_sums(const uint16_t* acc, const uint8_t* minus, uint16_t* mark) {
+  const __m128i z = _mm_setzero_si128();
+  __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acc));
+  if (minus) s = _mm_sub_epi16(s, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(load_pixel(minus))), z));
+  const __m128i d = _mm_sub_epi16(s, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mark)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(mark), s);
+  return _mm_unpacklo_epi16(d, z);
+}
+
+inline __m128i take_sums(const uint32_t* acc, const uint8_t* minus, uint32_t* mark) {
+  const __m128i z = _mm_setzero_si128();
+  __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc));
+  if (minus)
+    s = _mm_sub_epi32(s, _mm_unpacklo_epi16(
+                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(load_pixel(minus))), z), z));
+  const __m128i d = _mm_sub_epi32(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(mark)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mark), s);
+  return d;
+}
+#endif
 
 // Reused between frames: the run ends of every column as bits (row-major, a word per 64
 // columns), the run values and their columns in the order they are found (by the row they end
@@ -415,10 +466,12 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
                    std::vector<ColumnMark<T>>& mark_store, RowAdder<T> add_row, PairAdder<T> add_pair, int32_t w,
                    int32_t h) {
   const size_t words = size_t(w + 63) / 64;
+#if !defined(__SSE2__)
   const Divider* div = run_dividers();
+#endif
   const ColumnLister list_columns = column_lister();
   acc_store.assign(size_t(w) * 4, 0);
-  mark_store.assign(size_t(w), ColumnMark<T>{{0, 0, 0}, -1});
+  mark_store.assign(size_t(w), ColumnMark<T>{{0, 0, 0, 0}, -1});
   r.row_first.resize(size_t(h) + 1);
   r.cur.resize(size_t(w));
   T* acc = acc_store.data();
@@ -431,6 +484,16 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   const auto take_runs = [&](int32_t y, const uint8_t* minus) {
     r.row_first[size_t(y)] = n;
     const uint32_t end = n + list_columns(r.ends.data() + size_t(y) * words, words, column + n);
+#if defined(__SSE2__)
+    const float* recip = run_reciprocals();
+    for (; n < end; ++n) {
+      const uint32_t j = column[n];
+      ColumnMark<T>& c = mark[j];
+      const __m128i sums = take_sums(acc + 4 * size_t(j), minus ? minus + 4 * size_t(j) : nullptr, c.sum);
+      value[n] = average_of_sums(sums, recip[y - c.row]);
+      c.row = y;
+    }
+#else
     for (; n < end; ++n) {
       const uint32_t j = column[n];
       const T* a = acc + 4 * size_t(j);
@@ -449,7 +512,9 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
       c.sum[2] = s[2];
       c.row = y;
     }
+#endif
   };
+
   int32_t y = 0;
   for (; y + 1 < h; y += 2) {
     const uint8_t* second = source->At(0, y + 1);
@@ -464,7 +529,8 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   r.row_first[size_t(h)] = n;
   uint32_t* cur = r.cur.data();
   for (int32_t y = h - 1; y >= 0; --y) {
-    for (uint32_t i = r.row_first[size_t(y)]; i < r.row_first[size_t(y) + 1]; ++i) cur[column[i]] = value[i];
+    const uint32_t first = r.row_first[size_t(y)], last = r.row_first[size_t(y) + 1];
+    for (uint32_t i = first; i < last; ++i) cur[column[i]] = value[i];
     std::memcpy(target->At(0, y), cur, size_t(w) * 4);
   }
 }

@@ -15,6 +15,10 @@
 #include "scene/trans_sums.h"
 #include "tests/transfast/trans_ref.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct Pic {
@@ -89,6 +93,23 @@ TEST(SmearExact, RunLengthsAndAveragesByMultiplyOverTheirWholeRange) {
     for (uint32_t x = 0; x <= 255 * n; ++x) ASSERT_EQ(d(x), x / n) << x << " / " << n;
   }
 }
+
+#if defined(__SSE2__)
+// The down smear's averages by a float multiply: trunc((s + 1/2) * (1 / n)) for every channel sum
+// s of a run of n pixels, computed as it is there, four lanes at a time.
+TEST(SmearExact, AveragesByFloatReciprocalOverTheirWholeRange) {
+  for (uint32_t n = 1; n <= 272; ++n) {
+    const __m128 recip = _mm_set1_ps(1.0f / float(n));
+    for (uint32_t x = 0; x <= 255 * n; x += 4) {
+      const __m128i s = _mm_add_epi32(_mm_set1_epi32(int32_t(x)), _mm_setr_epi32(0, 1, 2, 3));
+      alignas(16) uint32_t q[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                      _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(0.5f)), recip)));
+      for (uint32_t k = 0; k < 4; ++k) ASSERT_EQ(q[k], (x + k) / n) << (x + k) << " / " << n;
+    }
+  }
+}
+#endif
 
 // Widths around the vector steps and the 64-column words, heights around the longest runs.
 TEST(SmearExact, EveryRowEndAndColumnWordAgainstThePlainForms) {
