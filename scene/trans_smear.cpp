@@ -83,6 +83,76 @@ class RunDraw {
   Divider m_byA;
 };
 
+#if defined(__SSE2__)
+// The sequence's multiplier and increment over k steps, k = 0 .. 64.
+struct RandJump {
+  uint32_t mul[65];
+  uint32_t add[65];
+};
+constexpr RandJump make_rand_jump() {
+  RandJump j{};
+  j.mul[0] = 1;
+  j.add[0] = 0;
+  for (int k = 1; k <= 64; ++k) {
+    j.mul[k] = j.mul[k - 1] * 214013u;
+    j.add[k] = j.add[k - 1] * 214013u + 2531011u;
+  }
+  return j;
+}
+constexpr RandJump kRandJump = make_rand_jump();
+static_assert(kRandJump.mul[2] * 7u + kRandJump.add[2] == NextRandState(NextRandState(7u)));
+
+// 64 run lengths (rand % a) + 1 from the states after base, eight at a time. The remainder by a
+// float multiply: (r + 1/2) / a stands at least 1 / 2a from an integer, and for r < 2^15,
+// a >= 16 the float error stays below 2^-12.
+__attribute__((target("avx2"))) void fill_lengths_avx2(uint32_t base, int32_t a, float recip, int32_t* out) {
+  const __m256i b = _mm256_set1_epi32(int32_t(base));
+  __m256i st = _mm256_add_epi32(
+      _mm256_mullo_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRandJump.mul + 1))),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRandJump.add + 1)));
+  const __m256i mul8 = _mm256_set1_epi32(int32_t(kRandJump.mul[8])), add8 = _mm256_set1_epi32(int32_t(kRandJump.add[8]));
+  const __m256i mask = _mm256_set1_epi32(0x7FFF), av = _mm256_set1_epi32(a), one = _mm256_set1_epi32(1);
+  const __m256 rv = _mm256_set1_ps(recip), half = _mm256_set1_ps(0.5f);
+  for (int32_t k = 0; k < 64; k += 8) {
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(st, 16), mask);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(r), half), rv));
+    const __m256i len = _mm256_add_epi32(_mm256_sub_epi32(r, _mm256_mullo_epi32(q, av)), one);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), len);
+    st = _mm256_add_epi32(_mm256_mullo_epi32(st, mul8), add8);
+  }
+}
+
+// The run lengths drawn 64 ahead; the state goes back as after the draws handed out.
+class RunLengthBlocks {
+ public:
+  explicit RunLengthBlocks(int32_t a) : m_base(EngineRandState()), m_a(a), m_recip(1.0f / float(a)) {}
+  ~RunLengthBlocks() {
+    EngineSetRandState(m_have ? kRandJump.mul[m_next] * m_base + kRandJump.add[m_next] : m_base);
+  }
+  RunLengthBlocks(const RunLengthBlocks&) = delete;
+  RunLengthBlocks& operator=(const RunLengthBlocks&) = delete;
+  int32_t next() {
+    if (m_next == 64) refill();
+    return m_len[m_next++];
+  }
+
+ private:
+  void refill() {
+    if (m_have) m_base = kRandJump.mul[64] * m_base + kRandJump.add[64];
+    fill_lengths_avx2(m_base, m_a, m_recip, m_len);
+    m_have = true;
+    m_next = 0;
+  }
+
+  uint32_t m_base;  // the state before the block's first draw
+  int32_t m_a;
+  float m_recip;
+  bool m_have = false;
+  int32_t m_next = 64;
+  int32_t m_len[64];
+};
+#endif
+
 // The average B, G, R of pixels [pos, pos + len) of a row, alpha 0.
 uint32_t run_average(const uint8_t* row, int32_t pos, int32_t len, const Divider& n) {
   const uint8_t* s = row + 4 * size_t(pos);
@@ -187,7 +257,7 @@ __attribute__((target("avx2"))) void fill_spill_avx2(uint8_t* d, int32_t octets,
 }
 
 // steps has room for w / 8 + 1 sums.
-__attribute__((target("avx2"))) void smear_row_avx2(uint8_t* d, const uint8_t* s, int32_t w, RunDraw& draw,
+__attribute__((target("avx2"))) void smear_row_avx2(uint8_t* d, const uint8_t* s, int32_t w, RunLengthBlocks& draw,
                                                     int32_t a, bool spill, const Divider* div, uint8_t* steps) {
   const int32_t full = w / 8;
   alignas(32) uint8_t tail[32] = {};
@@ -396,20 +466,28 @@ ColumnRuns& column_runs() {
 }
 
 // Draws the runs of every column, column by column from the top; gives their number.
-uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
+template <typename Draw, int32_t (Draw::*Next)()>
+uint32_t draw_column_runs_with(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
   const size_t words = size_t(w + 63) / 64;
   r.ends.assign(words * size_t(h), 0);
-  RunDraw draw(a);
+  Draw draw(a);
   uint32_t runs = 0;
   for (int32_t c = 0; c < w; ++c) {
     uint64_t* col = r.ends.data() + size_t(c) / 64;
     const uint64_t bit = uint64_t(1) << (c % 64);
     for (int32_t pos = 0; pos < h; ++runs) {
-      pos = min32(pos + draw.next_paired(), h);
+      pos = min32(pos + (draw.*Next)(), h);
       col[size_t(pos - 1) * words] |= bit;
     }
   }
   return runs;
+}
+
+uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
+#if defined(__SSE2__)
+  if (pix::has_avx2()) return draw_column_runs_with<RunLengthBlocks, &RunLengthBlocks::next>(r, w, h, a);
+#endif
+  return draw_column_runs_with<RunDraw, &RunDraw::next_paired>(r, w, h, a);
 }
 
 // The columns whose bits are set in a row's words, in order, from out[0]; gives how many. Four
@@ -543,9 +621,9 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
   const int32_t h = min32(target->Height(), source->Height());
   const Divider* div = run_dividers();
   const bool spill = !share_bytes(target, source);
-  RunDraw draw(a);
 #if defined(__SSE2__)
   if (pix::has_avx2()) {
+    RunLengthBlocks draw(a);
     // A target that is its own source: the row is read from a copy, as runs ahead read it again.
     static thread_local std::vector<uint8_t> steps, copy;
     steps.resize((size_t(w) / 8 + 1) * 32);
@@ -558,6 +636,7 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
     return;
   }
 #endif
+  RunDraw draw(a);
   for (int32_t y = 0; y < h; ++y) smear_row(target->At(0, y), source->At(0, y), w, draw, a, spill, div);
 }
 
