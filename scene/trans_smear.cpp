@@ -1,6 +1,5 @@
 // The random smears: runs of random length across or down the picture, each of its average colour.
 #include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -445,11 +444,11 @@ inline __m128i take_sums(const uint32_t* acc, const uint8_t* minus, uint32_t* ma
 }
 #endif
 
-// Reused between frames: the run ends of every column as bits (row-major, a word per 64
-// columns), the run values and their columns in the order they are found (by the row they end
-// on, then by column), where each row's values begin, and the state of every column.
+// Reused between frames: the row each run ends on (column by column, from the top), the run
+// values and their columns by the row they end on, then by column, where each row's runs
+// begin, and the state of every column.
 struct ColumnRuns {
-  std::vector<uint64_t> ends;
+  std::vector<uint32_t> end_row;
   std::vector<uint32_t> value;
   std::vector<uint32_t> column;
   std::vector<uint32_t> row_first;
@@ -465,20 +464,36 @@ ColumnRuns& column_runs() {
   return r;
 }
 
-// Draws the runs of every column, column by column from the top; gives their number.
+// Draws the runs of every column, column by column from the top, and sorts them by the row
+// they end on (a counting sort: columns stay in order within a row); gives their number.
 template <typename Draw, int32_t (Draw::*Next)()>
 uint32_t draw_column_runs_with(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
-  const size_t words = size_t(w + 63) / 64;
-  r.ends.assign(words * size_t(h), 0);
+  r.row_first.assign(size_t(h) + 2, 0);
+  uint32_t* count = r.row_first.data() + 2;
   Draw draw(a);
   uint32_t runs = 0;
   for (int32_t c = 0; c < w; ++c) {
-    uint64_t* col = r.ends.data() + size_t(c) / 64;
-    const uint64_t bit = uint64_t(1) << (c % 64);
+    // Room for a whole column of runs of one pixel, so that the loop needs no check.
+    if (r.end_row.size() < size_t(runs) + size_t(h)) r.end_row.resize(size_t(runs) + size_t(h));
+    uint32_t* ends = r.end_row.data();
     for (int32_t pos = 0; pos < h; ++runs) {
       pos = min32(pos + (draw.*Next)(), h);
-      col[size_t(pos - 1) * words] |= bit;
+      ends[runs] = uint32_t(pos - 1);
+      ++count[pos - 1];
     }
+  }
+  // row_first[y + 1] is where row y's runs begin while they are placed; afterwards row_first[y] is.
+  uint32_t* first = r.row_first.data() + 1;
+  for (int32_t y = 1; y < h; ++y) first[y] += first[y - 1];
+  r.column.resize(size_t(runs));
+  uint32_t* column = r.column.data();
+  const uint32_t* ends = r.end_row.data();
+  const uint32_t last = uint32_t(h - 1);
+  uint32_t c = 0;
+  for (uint32_t k = 0; k < runs; ++k) {
+    const uint32_t e = ends[k];
+    column[first[e]++] = c;
+    c += e == last ? 1u : 0u;
   }
   return runs;
 }
@@ -490,51 +505,6 @@ uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
   return draw_column_runs_with<RunDraw, &RunDraw::next_paired>(r, w, h, a);
 }
 
-// The columns whose bits are set in a row's words, in order, from out[0]; gives how many. Four
-// are written for every word whatever it holds, so that a word of one to four bits (most of
-// them) costs no branch per bit; out has room for the spare ones.
-inline uint32_t set_columns_body(const uint64_t* words, size_t count, uint32_t* out) {
-  uint32_t n = 0;
-  for (size_t k = 0; k < count; ++k) {
-    uint64_t m = words[k];
-    const uint32_t base = uint32_t(k * 64);
-    const uint32_t bits = uint32_t(std::popcount(m));
-    uint32_t* o = out + n;
-    // The top bit keeps the count defined for an empty word, so that the compiler adds no
-    // branch for it; what it gives there is never read.
-    for (uint32_t i = 0; i < 4; ++i) {
-      o[i] = base + uint32_t(std::countr_zero(m | (uint64_t(1) << 63)));
-      m &= m - 1;
-    }
-    for (uint32_t i = 4; i < bits; ++i) {
-      o[i] = base + uint32_t(std::countr_zero(m));
-      m &= m - 1;
-    }
-    n += bits;
-  }
-  return n;
-}
-
-uint32_t set_columns_plain(const uint64_t* words, size_t count, uint32_t* out) {
-  return set_columns_body(words, count, out);
-}
-
-#if defined(__SSE2__)
-// The same with the bit-counting instructions every AVX2 processor has.
-__attribute__((target("popcnt,bmi"))) uint32_t set_columns_bmi(const uint64_t* words, size_t count, uint32_t* out) {
-  return set_columns_body(words, count, out);
-}
-#endif
-
-using ColumnLister = uint32_t (*)(const uint64_t*, size_t, uint32_t*);
-
-ColumnLister column_lister() {
-#if defined(__SSE2__)
-  if (pix::has_avx2()) return set_columns_bmi;
-#endif
-  return set_columns_plain;
-}
-
 // The running sums of each column go down the source (T wraps; the difference of two sums is
 // exact while a run's true sum fits in T), and each run's value is taken on the row it ends.
 // The target is then written from the bottom up: on the row a run ends, its value takes over
@@ -543,14 +513,11 @@ template <typename T>
 void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::vector<T>& acc_store,
                    std::vector<ColumnMark<T>>& mark_store, RowAdder<T> add_row, PairAdder<T> add_pair, int32_t w,
                    int32_t h) {
-  const size_t words = size_t(w + 63) / 64;
 #if !defined(__SSE2__)
   const Divider* div = run_dividers();
 #endif
-  const ColumnLister list_columns = column_lister();
   acc_store.assign(size_t(w) * 4, 0);
   mark_store.assign(size_t(w), ColumnMark<T>{{0, 0, 0, 0}, -1});
-  r.row_first.resize(size_t(h) + 1);
   r.cur.resize(size_t(w));
   T* acc = acc_store.data();
   ColumnMark<T>* mark = mark_store.data();
@@ -560,8 +527,7 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   // The runs ending on row y, whose sums are acc less the pixels of `minus` where acc holds the
   // row after it too (that row has just been read, so its pixels are at hand).
   const auto take_runs = [&](int32_t y, const uint8_t* minus) {
-    r.row_first[size_t(y)] = n;
-    const uint32_t end = n + list_columns(r.ends.data() + size_t(y) * words, words, column + n);
+    const uint32_t end = r.row_first[size_t(y) + 1];
 #if defined(__SSE2__)
     const float* recip = run_reciprocals();
     for (; n < end; ++n) {
@@ -604,7 +570,6 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
     add_row(acc, source->At(0, y), w);
     take_runs(y, nullptr);
   }
-  r.row_first[size_t(h)] = n;
   uint32_t* cur = r.cur.data();
   for (int32_t y = h - 1; y >= 0; --y) {
     const uint32_t first = r.row_first[size_t(y)], last = r.row_first[size_t(y) + 1];
@@ -648,7 +613,6 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   ColumnRuns& r = column_runs();
   const uint32_t runs = draw_column_runs(r, w, h, a);
   r.value.resize(runs);
-  r.column.resize(size_t(runs) + 4);
   // Runs of at most 257 pixels keep their sums below 2^16.
   if (a <= 257)
     smear_columns(source, target, r, r.acc16, r.mark16, row_adder16(), pair_adder16(), w, h);
