@@ -1,6 +1,5 @@
 // The random smears: runs of random length across or down the picture, each of its average colour.
 #include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -82,6 +81,76 @@ class RunDraw {
   uint32_t m_a;
   Divider m_byA;
 };
+
+#if defined(__SSE2__)
+// The sequence's multiplier and increment over k steps, k = 0 .. 64.
+struct RandJump {
+  uint32_t mul[65];
+  uint32_t add[65];
+};
+constexpr RandJump make_rand_jump() {
+  RandJump j{};
+  j.mul[0] = 1;
+  j.add[0] = 0;
+  for (int k = 1; k <= 64; ++k) {
+    j.mul[k] = j.mul[k - 1] * 214013u;
+    j.add[k] = j.add[k - 1] * 214013u + 2531011u;
+  }
+  return j;
+}
+constexpr RandJump kRandJump = make_rand_jump();
+static_assert(kRandJump.mul[2] * 7u + kRandJump.add[2] == NextRandState(NextRandState(7u)));
+
+// 64 run lengths (rand % a) + 1 from the states after base, eight at a time. The remainder by a
+// float multiply: (r + 1/2) / a stands at least 1 / 2a from an integer, and for r < 2^15,
+// a >= 16 the float error stays below 2^-12.
+__attribute__((target("avx2"))) void fill_lengths_avx2(uint32_t base, int32_t a, float recip, int32_t* out) {
+  const __m256i b = _mm256_set1_epi32(int32_t(base));
+  __m256i st = _mm256_add_epi32(
+      _mm256_mullo_epi32(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRandJump.mul + 1))),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kRandJump.add + 1)));
+  const __m256i mul8 = _mm256_set1_epi32(int32_t(kRandJump.mul[8])), add8 = _mm256_set1_epi32(int32_t(kRandJump.add[8]));
+  const __m256i mask = _mm256_set1_epi32(0x7FFF), av = _mm256_set1_epi32(a), one = _mm256_set1_epi32(1);
+  const __m256 rv = _mm256_set1_ps(recip), half = _mm256_set1_ps(0.5f);
+  for (int32_t k = 0; k < 64; k += 8) {
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(st, 16), mask);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(r), half), rv));
+    const __m256i len = _mm256_add_epi32(_mm256_sub_epi32(r, _mm256_mullo_epi32(q, av)), one);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), len);
+    st = _mm256_add_epi32(_mm256_mullo_epi32(st, mul8), add8);
+  }
+}
+
+// The run lengths drawn 64 ahead; the state goes back as after the draws handed out.
+class RunLengthBlocks {
+ public:
+  explicit RunLengthBlocks(int32_t a) : m_base(EngineRandState()), m_a(a), m_recip(1.0f / float(a)) {}
+  ~RunLengthBlocks() {
+    EngineSetRandState(m_have ? kRandJump.mul[m_next] * m_base + kRandJump.add[m_next] : m_base);
+  }
+  RunLengthBlocks(const RunLengthBlocks&) = delete;
+  RunLengthBlocks& operator=(const RunLengthBlocks&) = delete;
+  int32_t next() {
+    if (m_next == 64) refill();
+    return m_len[m_next++];
+  }
+
+ private:
+  void refill() {
+    if (m_have) m_base = kRandJump.mul[64] * m_base + kRandJump.add[64];
+    fill_lengths_avx2(m_base, m_a, m_recip, m_len);
+    m_have = true;
+    m_next = 0;
+  }
+
+  uint32_t m_base;  // the state before the block's first draw
+  int32_t m_a;
+  float m_recip;
+  bool m_have = false;
+  int32_t m_next = 64;
+  int32_t m_len[64];
+};
+#endif
 
 // The average B, G, R of pixels [pos, pos + len) of a row, alpha 0.
 uint32_t run_average(const uint8_t* row, int32_t pos, int32_t len, const Divider& n) {
@@ -187,7 +256,7 @@ __attribute__((target("avx2"))) void fill_spill_avx2(uint8_t* d, int32_t octets,
 }
 
 // steps has room for w / 8 + 1 sums.
-__attribute__((target("avx2"))) void smear_row_avx2(uint8_t* d, const uint8_t* s, int32_t w, RunDraw& draw,
+__attribute__((target("avx2"))) void smear_row_avx2(uint8_t* d, const uint8_t* s, int32_t w, RunLengthBlocks& draw,
                                                     int32_t a, bool spill, const Divider* div, uint8_t* steps) {
   const int32_t full = w / 8;
   alignas(32) uint8_t tail[32] = {};
@@ -318,17 +387,68 @@ RowAdder<uint32_t> row_adder32() {
 }
 
 // Where each column stands while the sums go down: its sums where its last run ended, and that row.
+// (the fourth sum, alpha's, goes along unused so that the three are taken in one load).
 template <typename T>
 struct ColumnMark {
-  T sum[3];
+  T sum[4];
   int32_t row;
 };
 
-// Reused between frames: the run ends of every column as bits (row-major, a word per 64
-// columns), the run values and their columns in the order they are found (by the row they end
-// on, then by column), where each row's values begin, and the state of every column.
+#if defined(__SSE2__)
+// 1 / n for every run length, as floats.
+const float* run_reciprocals() {
+  static const std::array<float, kMaxRun + 1> t = [] {
+    std::array<float, kMaxRun + 1> r{};
+    for (int32_t n = 1; n <= kMaxRun; ++n) r[size_t(n)] = 1.0f / float(n);
+    return r;
+  }();
+  return t.data();
+}
+
+// B, G, R of sums s (32-bit lanes, alpha's last) over n pixels: (s + 1/2) / n stands at least
+// 1 / 2n from an integer, and for s <= 255 n, n <= 272 the float error stays below 2^-15.
+inline uint32_t average_of_sums(__m128i s, float recip) {
+  const __m128 f = _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(0.5f)), _mm_set1_ps(recip));
+  __m128i q = _mm_cvttps_epi32(f);
+  q = _mm_packs_epi32(q, q);
+  q = _mm_packus_epi16(q, q);
+  return uint32_t(_mm_cvtsi128_si32(q)) & 0x00FFFFFFu;
+}
+
+inline uint32_t load_pixel(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// A column's sums less the row after (when given) become its new mark; gives them less the old
+// mark, the run's sums, in 32-bit lanes. The 16-bit sums wrap, and a run's fit in 16 bits.
+inline __m128i take_sums(const uint16_t* acc, const uint8_t* minus, uint16_t* mark) {
+  const __m128i z = _mm_setzero_si128();
+  __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acc));
+  if (minus) s = _mm_sub_epi16(s, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(load_pixel(minus))), z));
+  const __m128i d = _mm_sub_epi16(s, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mark)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(mark), s);
+  return _mm_unpacklo_epi16(d, z);
+}
+
+inline __m128i take_sums(const uint32_t* acc, const uint8_t* minus, uint32_t* mark) {
+  const __m128i z = _mm_setzero_si128();
+  __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc));
+  if (minus)
+    s = _mm_sub_epi32(s, _mm_unpacklo_epi16(
+                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(load_pixel(minus))), z), z));
+  const __m128i d = _mm_sub_epi32(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(mark)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(mark), s);
+  return d;
+}
+#endif
+
+// Reused between frames: the row each run ends on (column by column, from the top), the run
+// values and their columns by the row they end on, then by column, where each row's runs
+// begin, and the state of every column.
 struct ColumnRuns {
-  std::vector<uint64_t> ends;
+  std::vector<uint32_t> end_row;
   std::vector<uint32_t> value;
   std::vector<uint32_t> column;
   std::vector<uint32_t> row_first;
@@ -344,66 +464,45 @@ ColumnRuns& column_runs() {
   return r;
 }
 
-// Draws the runs of every column, column by column from the top; gives their number.
-uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
-  const size_t words = size_t(w + 63) / 64;
-  r.ends.assign(words * size_t(h), 0);
-  RunDraw draw(a);
+// Draws the runs of every column, column by column from the top, and sorts them by the row
+// they end on (a counting sort: columns stay in order within a row); gives their number.
+template <typename Draw, int32_t (Draw::*Next)()>
+uint32_t draw_column_runs_with(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
+  r.row_first.assign(size_t(h) + 2, 0);
+  uint32_t* count = r.row_first.data() + 2;
+  Draw draw(a);
   uint32_t runs = 0;
   for (int32_t c = 0; c < w; ++c) {
-    uint64_t* col = r.ends.data() + size_t(c) / 64;
-    const uint64_t bit = uint64_t(1) << (c % 64);
+    // Room for a whole column of runs of one pixel, so that the loop needs no check.
+    if (r.end_row.size() < size_t(runs) + size_t(h)) r.end_row.resize(size_t(runs) + size_t(h));
+    uint32_t* ends = r.end_row.data();
     for (int32_t pos = 0; pos < h; ++runs) {
-      pos = min32(pos + draw.next_paired(), h);
-      col[size_t(pos - 1) * words] |= bit;
+      pos = min32(pos + (draw.*Next)(), h);
+      ends[runs] = uint32_t(pos - 1);
+      ++count[pos - 1];
     }
+  }
+  // row_first[y + 1] is where row y's runs begin while they are placed; afterwards row_first[y] is.
+  uint32_t* first = r.row_first.data() + 1;
+  for (int32_t y = 1; y < h; ++y) first[y] += first[y - 1];
+  r.column.resize(size_t(runs));
+  uint32_t* column = r.column.data();
+  const uint32_t* ends = r.end_row.data();
+  const uint32_t last = uint32_t(h - 1);
+  uint32_t c = 0;
+  for (uint32_t k = 0; k < runs; ++k) {
+    const uint32_t e = ends[k];
+    column[first[e]++] = c;
+    c += e == last ? 1u : 0u;
   }
   return runs;
 }
 
-// The columns whose bits are set in a row's words, in order, from out[0]; gives how many. Four
-// are written for every word whatever it holds, so that a word of one to four bits (most of
-// them) costs no branch per bit; out has room for the spare ones.
-inline uint32_t set_columns_body(const uint64_t* words, size_t count, uint32_t* out) {
-  uint32_t n = 0;
-  for (size_t k = 0; k < count; ++k) {
-    uint64_t m = words[k];
-    const uint32_t base = uint32_t(k * 64);
-    const uint32_t bits = uint32_t(std::popcount(m));
-    uint32_t* o = out + n;
-    // The top bit keeps the count defined for an empty word, so that the compiler adds no
-    // branch for it; what it gives there is never read.
-    for (uint32_t i = 0; i < 4; ++i) {
-      o[i] = base + uint32_t(std::countr_zero(m | (uint64_t(1) << 63)));
-      m &= m - 1;
-    }
-    for (uint32_t i = 4; i < bits; ++i) {
-      o[i] = base + uint32_t(std::countr_zero(m));
-      m &= m - 1;
-    }
-    n += bits;
-  }
-  return n;
-}
-
-uint32_t set_columns_plain(const uint64_t* words, size_t count, uint32_t* out) {
-  return set_columns_body(words, count, out);
-}
-
+uint32_t draw_column_runs(ColumnRuns& r, int32_t w, int32_t h, int32_t a) {
 #if defined(__SSE2__)
-// The same with the bit-counting instructions every AVX2 processor has.
-__attribute__((target("popcnt,bmi"))) uint32_t set_columns_bmi(const uint64_t* words, size_t count, uint32_t* out) {
-  return set_columns_body(words, count, out);
-}
+  if (pix::has_avx2()) return draw_column_runs_with<RunLengthBlocks, &RunLengthBlocks::next>(r, w, h, a);
 #endif
-
-using ColumnLister = uint32_t (*)(const uint64_t*, size_t, uint32_t*);
-
-ColumnLister column_lister() {
-#if defined(__SSE2__)
-  if (pix::has_avx2()) return set_columns_bmi;
-#endif
-  return set_columns_plain;
+  return draw_column_runs_with<RunDraw, &RunDraw::next_paired>(r, w, h, a);
 }
 
 // The running sums of each column go down the source (T wraps; the difference of two sums is
@@ -414,12 +513,11 @@ template <typename T>
 void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::vector<T>& acc_store,
                    std::vector<ColumnMark<T>>& mark_store, RowAdder<T> add_row, PairAdder<T> add_pair, int32_t w,
                    int32_t h) {
-  const size_t words = size_t(w + 63) / 64;
+#if !defined(__SSE2__)
   const Divider* div = run_dividers();
-  const ColumnLister list_columns = column_lister();
+#endif
   acc_store.assign(size_t(w) * 4, 0);
-  mark_store.assign(size_t(w), ColumnMark<T>{{0, 0, 0}, -1});
-  r.row_first.resize(size_t(h) + 1);
+  mark_store.assign(size_t(w), ColumnMark<T>{{0, 0, 0, 0}, -1});
   r.cur.resize(size_t(w));
   T* acc = acc_store.data();
   ColumnMark<T>* mark = mark_store.data();
@@ -429,8 +527,17 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
   // The runs ending on row y, whose sums are acc less the pixels of `minus` where acc holds the
   // row after it too (that row has just been read, so its pixels are at hand).
   const auto take_runs = [&](int32_t y, const uint8_t* minus) {
-    r.row_first[size_t(y)] = n;
-    const uint32_t end = n + list_columns(r.ends.data() + size_t(y) * words, words, column + n);
+    const uint32_t end = r.row_first[size_t(y) + 1];
+#if defined(__SSE2__)
+    const float* recip = run_reciprocals();
+    for (; n < end; ++n) {
+      const uint32_t j = column[n];
+      ColumnMark<T>& c = mark[j];
+      const __m128i sums = take_sums(acc + 4 * size_t(j), minus ? minus + 4 * size_t(j) : nullptr, c.sum);
+      value[n] = average_of_sums(sums, recip[y - c.row]);
+      c.row = y;
+    }
+#else
     for (; n < end; ++n) {
       const uint32_t j = column[n];
       const T* a = acc + 4 * size_t(j);
@@ -449,7 +556,9 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
       c.sum[2] = s[2];
       c.row = y;
     }
+#endif
   };
+
   int32_t y = 0;
   for (; y + 1 < h; y += 2) {
     const uint8_t* second = source->At(0, y + 1);
@@ -461,10 +570,10 @@ void smear_columns(const CBuffer* source, CBuffer* target, ColumnRuns& r, std::v
     add_row(acc, source->At(0, y), w);
     take_runs(y, nullptr);
   }
-  r.row_first[size_t(h)] = n;
   uint32_t* cur = r.cur.data();
   for (int32_t y = h - 1; y >= 0; --y) {
-    for (uint32_t i = r.row_first[size_t(y)]; i < r.row_first[size_t(y) + 1]; ++i) cur[column[i]] = value[i];
+    const uint32_t first = r.row_first[size_t(y)], last = r.row_first[size_t(y) + 1];
+    for (uint32_t i = first; i < last; ++i) cur[column[i]] = value[i];
     std::memcpy(target->At(0, y), cur, size_t(w) * 4);
   }
 }
@@ -477,9 +586,9 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
   const int32_t h = min32(target->Height(), source->Height());
   const Divider* div = run_dividers();
   const bool spill = !share_bytes(target, source);
-  RunDraw draw(a);
 #if defined(__SSE2__)
   if (pix::has_avx2()) {
+    RunLengthBlocks draw(a);
     // A target that is its own source: the row is read from a copy, as runs ahead read it again.
     static thread_local std::vector<uint8_t> steps, copy;
     steps.resize((size_t(w) / 8 + 1) * 32);
@@ -492,6 +601,7 @@ void TransRandomSmearH(CBuffer* target, const CBuffer* source, float x) {
     return;
   }
 #endif
+  RunDraw draw(a);
   for (int32_t y = 0; y < h; ++y) smear_row(target->At(0, y), source->At(0, y), w, draw, a, spill, div);
 }
 
@@ -503,7 +613,6 @@ void TransRandomSmearV(const CBuffer* source, CBuffer* target, float x) {
   ColumnRuns& r = column_runs();
   const uint32_t runs = draw_column_runs(r, w, h, a);
   r.value.resize(runs);
-  r.column.resize(size_t(runs) + 4);
   // Runs of at most 257 pixels keep their sums below 2^16.
   if (a <= 257)
     smear_columns(source, target, r, r.acc16, r.mark16, row_adder16(), pair_adder16(), w, h);

@@ -15,6 +15,10 @@
 #include "scene/trans_sums.h"
 #include "tests/transfast/trans_ref.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct Pic {
@@ -90,6 +94,38 @@ TEST(SmearExact, RunLengthsAndAveragesByMultiplyOverTheirWholeRange) {
   }
 }
 
+#if defined(__SSE2__)
+// The down smear's averages by a float multiply: trunc((s + 1/2) * (1 / n)) for every channel sum
+// s of a run of n pixels, computed as it is there, four lanes at a time.
+TEST(SmearExact, AveragesByFloatReciprocalOverTheirWholeRange) {
+  for (uint32_t n = 1; n <= 272; ++n) {
+    const __m128 recip = _mm_set1_ps(1.0f / float(n));
+    for (uint32_t x = 0; x <= 255 * n; x += 4) {
+      const __m128i s = _mm_add_epi32(_mm_set1_epi32(int32_t(x)), _mm_setr_epi32(0, 1, 2, 3));
+      alignas(16) uint32_t q[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                      _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(0.5f)), recip)));
+      for (uint32_t k = 0; k < 4; ++k) ASSERT_EQ(q[k], (x + k) / n) << (x + k) << " / " << n;
+    }
+  }
+}
+
+// The run lengths drawn eight at a time: rand % a by trunc((r + 1/2) * (1 / a)) for every 15-bit
+// value and every longest run the progress gives.
+TEST(SmearExact, RunLengthsByFloatReciprocalOverTheirWholeRange) {
+  for (int32_t a = 16; a <= 272; ++a) {
+    const __m128 recip = _mm_set1_ps(1.0f / float(a));
+    for (int32_t x = 0; x <= 0x7FFF; x += 4) {
+      const __m128i r = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+      alignas(16) int32_t q[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                      _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(r), _mm_set1_ps(0.5f)), recip)));
+      for (int32_t k = 0; k < 4; ++k) ASSERT_EQ(x + k - q[k] * a, (x + k) % a) << (x + k) << " % " << a;
+    }
+  }
+}
+#endif
+
 // Widths around the vector steps and the 64-column words, heights around the longest runs.
 TEST(SmearExact, EveryRowEndAndColumnWordAgainstThePlainForms) {
   struct Case {
@@ -122,6 +158,15 @@ TEST(SmearExact, LongestRunsOfWhiteAtTheSumLimits) {
       const float x = float(a - 16) / 256.0f;
       Check(f, 300, 300, 300, 300, 0, {x}, SeedForLongestRun(a));
     }
+}
+
+// One pixel across (or down) takes one draw a row (or column): counts at and around the blocks
+// the lengths are drawn in leave the generator as the plain forms do.
+TEST(SmearExact, DrawCountsAroundTheDrawBlocks) {
+  for (int32_t n : {1, 2, 63, 64, 65, 127, 128, 129, 200}) {
+    Check(kForms[0], 1, n, 1, n, uint32_t(n), {0.0f, 0.5f});
+    Check(kForms[1], n, 1, n, 1, uint32_t(n), {0.0f, 0.5f});
+  }
 }
 
 // A target that is also the source: each run still averages the picture as it was.
