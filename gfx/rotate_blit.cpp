@@ -336,29 +336,31 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
   // p and q move one way along a row (the columns rise), so the columns that sample inside the
   // source form one run per row: found by bisection, copied without tests, black around it.
   const int64_t p_lo = -81920, p_hi = (W - 640) * 128, q_lo = -46080, q_hi = (H - 360) * 128;
-  auto first = [nu](auto pred) {
-    int64_t lo = 0, hi = nu;
-    while (lo < hi) {
-      const int64_t mid = lo + (hi - lo) / 2;
-      if (pred(mid)) hi = mid;
-      else lo = mid + 1;
-    }
-    return lo;
+  // The first j where pred holds (it holds from some j on), walked from a guess: the bounds of
+  // one row lie near those of the row before (they move one way as the rows go down), so the
+  // walks of a whole call take about as many steps as there are columns and rows.
+  auto first_from = [nu](int64_t j, auto pred) {
+    while (j > 0 && pred(j - 1)) --j;
+    while (j < nu && !pred(j)) ++j;
+    return j;
   };
-  // The run [a, b) of j where lo <= f(j) < hi for an f that rises (or falls) with j.
-  auto run_of = [&](auto f, bool rising, int64_t lo, int64_t hi, int64_t& a, int64_t& b) {
+  // The run [a, b) of j where lo <= f(j) < hi for an f that rises (or falls) with j; `at` holds
+  // the two walks' positions from the row before.
+  auto run_of = [&](auto f, bool rising, int64_t lo, int64_t hi, int64_t* at, int64_t& a, int64_t& b) {
     if (rising) {
-      a = first([&](int64_t j) { return f(j) >= lo; });
-      b = first([&](int64_t j) { return f(j) >= hi; });
+      at[0] = first_from(at[0], [&](int64_t j) { return f(j) >= lo; });
+      at[1] = first_from(at[1], [&](int64_t j) { return f(j) >= hi; });
     } else {
-      a = first([&](int64_t j) { return f(j) < hi; });
-      b = first([&](int64_t j) { return f(j) < lo; });
+      at[0] = first_from(at[0], [&](int64_t j) { return f(j) < hi; });
+      at[1] = first_from(at[1], [&](int64_t j) { return f(j) < lo; });
     }
-    if (b < a) b = a;
+    a = at[0];
+    b = std::max(a, at[1]);
   };
   const int64_t x0 = dx + j0, y0 = dy + i0;
   const int32_t* const F = sc.first.data();
   sc.rows.clear();
+  int64_t p_at[2] = {}, q_at[2] = {};
   for (int64_t r = 0; r < m; ++r) {
     if (r > 0 && rtab[size_t(r)] == rtab[size_t(r - 1)]) {
       ++sc.rows.back().count;
@@ -366,8 +368,8 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       const int64_t y = int64_t(sy) + rtab[size_t(r)] - 360;
       TurnRow row{t * y, u * y, 0, 0, r, 1};
       int64_t pa, pb, qa, qb;
-      run_of([&](int64_t j) { return row.ty + UX[j]; }, u >= 0, p_lo, p_hi, pa, pb);
-      run_of([&](int64_t j) { return row.uy - TX[j]; }, t <= 0, q_lo, q_hi, qa, qb);
+      run_of([&](int64_t j) { return row.ty + UX[j]; }, u >= 0, p_lo, p_hi, p_at, pa, pb);
+      run_of([&](int64_t j) { return row.uy - TX[j]; }, t <= 0, q_lo, q_hi, q_at, qa, qb);
       row.j0 = std::max(pa, qa);
       row.j1 = std::max(row.j0, std::min(pb, qb));
       sc.rows.push_back(row);

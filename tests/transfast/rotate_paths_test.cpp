@@ -150,4 +150,16 @@ TEST(RotatePaths, EdgesTinySourcesAndLargeIndices) {
   for (const Case& k : cases) ExpectSame(*k.src, start, k.c);
 }
 
+// The run of columns inside the source is walked from the row before: few distinct rows far
+// apart (the bounds jump many columns from one to the next) and many close ones, in all four
+// quadrants so that the bounds move either way, including runs that empty and come back.
+TEST(RotatePaths, RunBoundsWalkedFromRowToRow) {
+  const Exact src(1280, 720, 71), start(1280, 720, 72);
+  for (double deg : {30.0, 45.0, 135.0, 200.0, 250.0, 315.0, 359.0})
+    for (const Call& c : {Call{0, 0, 1280, 720, 0, 0, 1280, 3, deg}, Call{0, 0, 1280, 720, -900, 0, 1280, 2, deg},
+                          Call{0, 0, 1280, 720, 200, 100, 900, 500, deg},
+                          Call{0, 0, 1280, 720, 0, -400, 1280, 1500, deg}})
+      ExpectSame(src, start, c);
+}
+
 }  // namespace
