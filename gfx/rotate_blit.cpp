@@ -88,7 +88,9 @@ struct TurnScratch {
 // line, a band of distinct rows at a time, and the lines are then spread over the target rows.
 // The band's lines stay in the near cache; the sampling walks the band in tiles of distinct
 // columns so that the source area it reads (a turned parallelogram) stays near too.
-constexpr int64_t kBand = 16, kTileCols = 64;
+// Near a quarter turn a band is taller: each source row then gives the band more of its pixels
+// at a time, and the blocks of the band take kQuarterCols columns each in turn.
+constexpr int64_t kBand = 16, kTileCols = 64, kQuarterBand = 32, kQuarterCols = 64;
 
 void black_span(uint8_t* d, int64_t from, int64_t to) {
   int64_t k = from;
@@ -432,31 +434,54 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
     return;
   }
 #endif
-  sc.lines.resize(size_t(kBand * span));
-  for (int64_t g0 = 0; g0 < nr; g0 += kBand) {
-    const int64_t g1 = std::min(nr, g0 + kBand);
+  const int64_t band = near_quarter ? kQuarterBand : kBand;
+  sc.lines.resize(size_t(band * span));
+  for (int64_t g0 = 0; g0 < nr; g0 += band) {
+    const int64_t g1 = std::min(nr, g0 + band);
     // Per distinct row the columns [done_lo, done_hi) already sampled by the blocks of eight.
-    int64_t done_lo[kBand] = {}, done_hi[kBand] = {};
+    int64_t done_lo[kQuarterBand] = {}, done_hi[kQuarterBand] = {};
 #if defined(__SSE2__)
     if (near_quarter) {
-      for (int64_t b0 = g0; b0 + 8 <= g1; b0 += 8) {
+      // The blocks of the band take their columns a few at a time, all blocks in turn: a column
+      // reads one source row, and the blocks read neighbouring pixels of it, so a row's cache
+      // lines serve the whole band at once (rows a pitch apart fall into few cache sets and
+      // would not stay for a second pass).
+      struct Block {
         alignas(32) uint32_t p0s[8], q0s[8];
-        int64_t jlo = 0, jhi = nu;
+        int64_t jlo, jhi, at;
+      } blocks[kQuarterBand / 8];
+      int nb = 0;
+      for (int64_t b0 = g0; b0 + 8 <= g1; b0 += 8) {
+        Block& k = blocks[(b0 - g0) / 8];
+        k.jlo = 0;
+        k.jhi = nu;
         for (int r = 0; r < 8; ++r) {
           const TurnRow& row = sc.rows[size_t(b0 + r)];
-          p0s[r] = uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9);
-          q0s[r] = uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9);
-          jlo = std::max(jlo, row.j0);
-          jhi = std::min(jhi, row.j1);
+          k.p0s[r] = uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9);
+          k.q0s[r] = uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9);
+          k.jlo = std::max(k.jlo, row.j0);
+          k.jhi = std::min(k.jhi, row.j1);
         }
-        if (jhi - jlo < 8) continue;
-        const int64_t end = sample_block8_avx2(sc.lines.data() + (b0 - g0) * span, span, p0s, q0s, sc.ax.data(),
-                                               sc.bx.data(), pix, int32_t(pitch / 4), total, jlo, jhi);
-        for (int r = 0; r < 8; ++r) {
-          done_lo[b0 - g0 + r] = jlo;
-          done_hi[b0 - g0 + r] = end;
+        if (k.jhi - k.jlo < 8) k.jhi = k.jlo;
+        k.at = k.jlo;
+        nb = int((b0 - g0) / 8 + 1);
+      }
+      for (bool more = true; more;) {
+        more = false;
+        for (int kb = 0; kb < nb; ++kb) {
+          Block& k = blocks[kb];
+          if (k.jhi - k.at < 8) continue;
+          const int64_t to = std::min(k.jhi, k.at + kQuarterCols);
+          k.at = sample_block8_avx2(sc.lines.data() + kb * 8 * span, span, k.p0s, k.q0s, sc.ax.data(), sc.bx.data(),
+                                    pix, int32_t(pitch / 4), total, k.at, to);
+          more = more || k.jhi - k.at >= 8;
         }
       }
+      for (int kb = 0; kb < nb; ++kb)
+        for (int r = 0; r < 8; ++r) {
+          done_lo[kb * 8 + r] = blocks[kb].jlo;
+          done_hi[kb * 8 + r] = blocks[kb].at;
+        }
     }
 #endif
     auto sample_span = [&](int64_t g, int64_t a, int64_t b) {

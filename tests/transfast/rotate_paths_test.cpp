@@ -162,4 +162,18 @@ TEST(RotatePaths, RunBoundsWalkedFromRowToRow) {
       ExpectSame(src, start, c);
 }
 
+// Near a quarter turn the bands are 32 distinct rows, whose blocks of eight take their columns
+// in turns of 64: distinct row counts about multiples of 8 and 32 (a band's last block partial or
+// missing), runs longer and shorter than one turn, and runs whose ends differ from block to block
+// (the turn leaves the rows' runs slanted, the crop overhangs the source).
+TEST(RotatePaths, QuarterTurnBandsAndTurns) {
+  const Exact src(1280, 720, 81), start(1280, 720, 82);
+  for (int32_t rows : {7, 8, 31, 32, 33, 39, 40, 65, 97})
+    for (int32_t cols : {9, 130, 700})
+      for (double deg : {88.2, 90.35, 271.06}) {
+        ExpectSame(src, start, Call{0, 0, 1280, 720, 640 - cols / 2, 360 - rows / 2, cols, rows, deg});
+        ExpectSame(src, start, Call{100, 20, 1000, 600, 300, -50, cols, rows, deg});
+      }
+}
+
 }  // namespace
