@@ -88,7 +88,9 @@ struct TurnScratch {
 // line, a band of distinct rows at a time, and the lines are then spread over the target rows.
 // The band's lines stay in the near cache; the sampling walks the band in tiles of distinct
 // columns so that the source area it reads (a turned parallelogram) stays near too.
-constexpr int64_t kBand = 16, kTileCols = 64;
+// Near a quarter turn a band is taller: each source row then gives the band more of its pixels
+// at a time, and the blocks of the band take kQuarterCols columns each in turn.
+constexpr int64_t kBand = 16, kTileCols = 64, kQuarterBand = 32, kQuarterCols = 64;
 
 void black_span(uint8_t* d, int64_t from, int64_t to) {
   int64_t k = from;
@@ -336,29 +338,31 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
   // p and q move one way along a row (the columns rise), so the columns that sample inside the
   // source form one run per row: found by bisection, copied without tests, black around it.
   const int64_t p_lo = -81920, p_hi = (W - 640) * 128, q_lo = -46080, q_hi = (H - 360) * 128;
-  auto first = [nu](auto pred) {
-    int64_t lo = 0, hi = nu;
-    while (lo < hi) {
-      const int64_t mid = lo + (hi - lo) / 2;
-      if (pred(mid)) hi = mid;
-      else lo = mid + 1;
-    }
-    return lo;
+  // The first j where pred holds (it holds from some j on), walked from a guess: the bounds of
+  // one row lie near those of the row before (they move one way as the rows go down), so the
+  // walks of a whole call take about as many steps as there are columns and rows.
+  auto first_from = [nu](int64_t j, auto pred) {
+    while (j > 0 && pred(j - 1)) --j;
+    while (j < nu && !pred(j)) ++j;
+    return j;
   };
-  // The run [a, b) of j where lo <= f(j) < hi for an f that rises (or falls) with j.
-  auto run_of = [&](auto f, bool rising, int64_t lo, int64_t hi, int64_t& a, int64_t& b) {
+  // The run [a, b) of j where lo <= f(j) < hi for an f that rises (or falls) with j; `at` holds
+  // the two walks' positions from the row before.
+  auto run_of = [&](auto f, bool rising, int64_t lo, int64_t hi, int64_t* at, int64_t& a, int64_t& b) {
     if (rising) {
-      a = first([&](int64_t j) { return f(j) >= lo; });
-      b = first([&](int64_t j) { return f(j) >= hi; });
+      at[0] = first_from(at[0], [&](int64_t j) { return f(j) >= lo; });
+      at[1] = first_from(at[1], [&](int64_t j) { return f(j) >= hi; });
     } else {
-      a = first([&](int64_t j) { return f(j) < hi; });
-      b = first([&](int64_t j) { return f(j) < lo; });
+      at[0] = first_from(at[0], [&](int64_t j) { return f(j) < hi; });
+      at[1] = first_from(at[1], [&](int64_t j) { return f(j) < lo; });
     }
-    if (b < a) b = a;
+    a = at[0];
+    b = std::max(a, at[1]);
   };
   const int64_t x0 = dx + j0, y0 = dy + i0;
   const int32_t* const F = sc.first.data();
   sc.rows.clear();
+  int64_t p_at[2] = {}, q_at[2] = {};
   for (int64_t r = 0; r < m; ++r) {
     if (r > 0 && rtab[size_t(r)] == rtab[size_t(r - 1)]) {
       ++sc.rows.back().count;
@@ -366,8 +370,8 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
       const int64_t y = int64_t(sy) + rtab[size_t(r)] - 360;
       TurnRow row{t * y, u * y, 0, 0, r, 1};
       int64_t pa, pb, qa, qb;
-      run_of([&](int64_t j) { return row.ty + UX[j]; }, u >= 0, p_lo, p_hi, pa, pb);
-      run_of([&](int64_t j) { return row.uy - TX[j]; }, t <= 0, q_lo, q_hi, qa, qb);
+      run_of([&](int64_t j) { return row.ty + UX[j]; }, u >= 0, p_lo, p_hi, p_at, pa, pb);
+      run_of([&](int64_t j) { return row.uy - TX[j]; }, t <= 0, q_lo, q_hi, q_at, qa, qb);
       row.j0 = std::max(pa, qa);
       row.j1 = std::max(row.j0, std::min(pb, qb));
       sc.rows.push_back(row);
@@ -430,31 +434,54 @@ void BufRotateZoom(CBuffer* dst, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
     return;
   }
 #endif
-  sc.lines.resize(size_t(kBand * span));
-  for (int64_t g0 = 0; g0 < nr; g0 += kBand) {
-    const int64_t g1 = std::min(nr, g0 + kBand);
+  const int64_t band = near_quarter ? kQuarterBand : kBand;
+  sc.lines.resize(size_t(band * span));
+  for (int64_t g0 = 0; g0 < nr; g0 += band) {
+    const int64_t g1 = std::min(nr, g0 + band);
     // Per distinct row the columns [done_lo, done_hi) already sampled by the blocks of eight.
-    int64_t done_lo[kBand] = {}, done_hi[kBand] = {};
+    int64_t done_lo[kQuarterBand] = {}, done_hi[kQuarterBand] = {};
 #if defined(__SSE2__)
     if (near_quarter) {
-      for (int64_t b0 = g0; b0 + 8 <= g1; b0 += 8) {
+      // The blocks of the band take their columns a few at a time, all blocks in turn: a column
+      // reads one source row, and the blocks read neighbouring pixels of it, so a row's cache
+      // lines serve the whole band at once (rows a pitch apart fall into few cache sets and
+      // would not stay for a second pass).
+      struct Block {
         alignas(32) uint32_t p0s[8], q0s[8];
-        int64_t jlo = 0, jhi = nu;
+        int64_t jlo, jhi, at;
+      } blocks[kQuarterBand / 8];
+      int nb = 0;
+      for (int64_t b0 = g0; b0 + 8 <= g1; b0 += 8) {
+        Block& k = blocks[(b0 - g0) / 8];
+        k.jlo = 0;
+        k.jhi = nu;
         for (int r = 0; r < 8; ++r) {
           const TurnRow& row = sc.rows[size_t(b0 + r)];
-          p0s[r] = uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9);
-          q0s[r] = uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9);
-          jlo = std::max(jlo, row.j0);
-          jhi = std::min(jhi, row.j1);
+          k.p0s[r] = uint32_t(uint64_t(row.ty + UX[0] + 81920) << 9);
+          k.q0s[r] = uint32_t(uint64_t(row.uy - TX[0] + 46080) << 9);
+          k.jlo = std::max(k.jlo, row.j0);
+          k.jhi = std::min(k.jhi, row.j1);
         }
-        if (jhi - jlo < 8) continue;
-        const int64_t end = sample_block8_avx2(sc.lines.data() + (b0 - g0) * span, span, p0s, q0s, sc.ax.data(),
-                                               sc.bx.data(), pix, int32_t(pitch / 4), total, jlo, jhi);
-        for (int r = 0; r < 8; ++r) {
-          done_lo[b0 - g0 + r] = jlo;
-          done_hi[b0 - g0 + r] = end;
+        if (k.jhi - k.jlo < 8) k.jhi = k.jlo;
+        k.at = k.jlo;
+        nb = int((b0 - g0) / 8 + 1);
+      }
+      for (bool more = true; more;) {
+        more = false;
+        for (int kb = 0; kb < nb; ++kb) {
+          Block& k = blocks[kb];
+          if (k.jhi - k.at < 8) continue;
+          const int64_t to = std::min(k.jhi, k.at + kQuarterCols);
+          k.at = sample_block8_avx2(sc.lines.data() + kb * 8 * span, span, k.p0s, k.q0s, sc.ax.data(), sc.bx.data(),
+                                    pix, int32_t(pitch / 4), total, k.at, to);
+          more = more || k.jhi - k.at >= 8;
         }
       }
+      for (int kb = 0; kb < nb; ++kb)
+        for (int r = 0; r < 8; ++r) {
+          done_lo[kb * 8 + r] = blocks[kb].jlo;
+          done_hi[kb * 8 + r] = blocks[kb].at;
+        }
     }
 #endif
     auto sample_span = [&](int64_t g, int64_t a, int64_t b) {

@@ -150,4 +150,30 @@ TEST(RotatePaths, EdgesTinySourcesAndLargeIndices) {
   for (const Case& k : cases) ExpectSame(*k.src, start, k.c);
 }
 
+// The run of columns inside the source is walked from the row before: few distinct rows far
+// apart (the bounds jump many columns from one to the next) and many close ones, in all four
+// quadrants so that the bounds move either way, including runs that empty and come back.
+TEST(RotatePaths, RunBoundsWalkedFromRowToRow) {
+  const Exact src(1280, 720, 71), start(1280, 720, 72);
+  for (double deg : {30.0, 45.0, 135.0, 200.0, 250.0, 315.0, 359.0})
+    for (const Call& c : {Call{0, 0, 1280, 720, 0, 0, 1280, 3, deg}, Call{0, 0, 1280, 720, -900, 0, 1280, 2, deg},
+                          Call{0, 0, 1280, 720, 200, 100, 900, 500, deg},
+                          Call{0, 0, 1280, 720, 0, -400, 1280, 1500, deg}})
+      ExpectSame(src, start, c);
+}
+
+// Near a quarter turn the bands are 32 distinct rows, whose blocks of eight take their columns
+// in turns of 64: distinct row counts about multiples of 8 and 32 (a band's last block partial or
+// missing), runs longer and shorter than one turn, and runs whose ends differ from block to block
+// (the turn leaves the rows' runs slanted, the crop overhangs the source).
+TEST(RotatePaths, QuarterTurnBandsAndTurns) {
+  const Exact src(1280, 720, 81), start(1280, 720, 82);
+  for (int32_t rows : {7, 8, 31, 32, 33, 39, 40, 65, 97})
+    for (int32_t cols : {9, 130, 700})
+      for (double deg : {88.2, 90.35, 271.06}) {
+        ExpectSame(src, start, Call{0, 0, 1280, 720, 640 - cols / 2, 360 - rows / 2, cols, rows, deg});
+        ExpectSame(src, start, Call{100, 20, 1000, 600, 300, -50, cols, rows, deg});
+      }
+}
+
 }  // namespace
