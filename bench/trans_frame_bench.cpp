@@ -13,6 +13,7 @@
 #include "gfx/blit.h"
 #include "gfx/buffer.h"
 #include "gfx/scale.h"
+#include "scene/tone_filter.h"
 #include "scene/trans_primitives.h"
 
 namespace {
@@ -88,6 +89,10 @@ float x255(int32_t p) { return float(p) / 255.0f; }
 
 TRANS_BENCH(BM_06_CrossFade, { TransBlendOver(&s.old_pic, &s.target, &s.new_pic, x256(p)); });
 TRANS_BENCH(BM_07_RuleWipe, { TransRuleWipe(&s.new_pic, &s.old_pic, &s.target, &s.mask, float(2 * p) / 512.0f); });
+// The fades to and from black or white tint the whole composition onto the display.
+TRANS_BENCH(BM_71_FadeToBlack, { TintRect(RECT{0, 0, 1280, 720}, s.target.m_pcPix, s.old_pic.m_pcPix, -p, -p, -p); });
+TRANS_BENCH(BM_74_FadeFromWhite,
+            { TintRect(RECT{0, 0, 1280, 720}, s.target.m_pcPix, s.new_pic.m_pcPix, 256 - p, 256 - p, 256 - p); });
 TRANS_BENCH(BM_17_ZoomIntoOld, { BufZoomCentre(&s.old_pic, &s.target, 255.0 / (256 - p), nullptr, 1); });
 TRANS_BENCH(BM_18_ZoomOutOfNew, { BufZoomCentre(&s.new_pic, &s.target, 255.0 / p, nullptr, 1); });
 // As the runner draws every frame after the first: the new picture back over the rectangle the

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "gfx/buffer.h"
 #include "gfx/virtual_screen.h"
 #include "scene/sprite.h"
@@ -175,15 +179,41 @@ bool clip_screen(const RECT& rc, int32_t& l, int32_t& t, int32_t& r, int32_t& b)
 void TintRect(const RECT& rect, uint8_t* dst, const uint8_t* src, int32_t dR, int32_t dG, int32_t dB) {
   int32_t l, t, r, b;
   if (!dst || !src || !clip_screen(rect, l, t, r, b)) return;
-  // The saturating byte path and the pixel path give the same bytes, so one loop serves both.
+  // Any change beyond 255 saturates every byte anyway; clamped, it also cannot overflow the sum.
+  const int32_t delta[3] = {std::clamp(dB, -255, 255), std::clamp(dG, -255, 255), std::clamp(dR, -255, 255)};
+#if defined(__SSE2__)
+  // A saturating add of the positive parts and a saturating subtract of the negative parts give
+  // the clamped sums byte for byte; the destination keeps its own fourth byte.
+  uint8_t up[16] = {}, down[16] = {};
+  for (int i = 0; i < 16; ++i) {
+    const int c = i % 4;
+    if (c == 3) continue;
+    up[i] = uint8_t(std::max(delta[c], 0));
+    down[i] = uint8_t(std::max(-delta[c], 0));
+  }
+  const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up));
+  const __m128i sub = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down));
+  const __m128i keep = _mm_set1_epi32(int32_t(0xFF000000u));
+#endif
   for (int32_t y = t; y <= b; ++y) {
     const size_t row = size_t(y) * kVsWidth * 4;
-    for (int32_t x = l; x <= r; ++x) {
+    int32_t x = l;
+#if defined(__SSE2__)
+    for (; x + 4 <= r + 1; x += 4) {
+      const size_t at = row + size_t(x) * 4;
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + at));
+      const __m128i v = _mm_subs_epu8(_mm_adds_epu8(sv, add), sub);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at),
+                       _mm_or_si128(_mm_and_si128(dv, keep), _mm_andnot_si128(keep, v)));
+    }
+#endif
+    for (; x <= r; ++x) {
       const uint8_t* s = src + row + size_t(x) * 4;
       uint8_t* d = dst + row + size_t(x) * 4;
-      d[0] = clamp_byte(s[0] + dB);
-      d[1] = clamp_byte(s[1] + dG);
-      d[2] = clamp_byte(s[2] + dR);
+      d[0] = clamp_byte(s[0] + delta[0]);
+      d[1] = clamp_byte(s[1] + delta[1]);
+      d[2] = clamp_byte(s[2] + delta[2]);
     }
   }
 }

@@ -2,6 +2,10 @@
 // rectangle filters.
 #include "tests/scene/sprite_fixture.h"
 
+#include <algorithm>
+#include <climits>
+#include <random>
+
 namespace {
 
 using V = std::vector<int>;
@@ -54,6 +58,36 @@ TEST(ToneRoutines, TintRectSaturatesAndClips) {
   EXPECT_EQ(out[last + 1], 255);
   EXPECT_EQ(out[last], 0);
   EXPECT_EQ(out[(size_t(709) * 1280 + 1279) * 4 + 1], 0);
+}
+
+// The vector rows against the plain per-byte clamp: every byte of random screens, for changes
+// inside, at and far past the byte range, rectangles of every width remainder, in place or not.
+TEST(ToneRoutines, TintRectEqualsThePlainClampByteForByte) {
+  std::mt19937 rng(5);
+  std::vector<uint8_t> src(size_t(1280) * 720 * 4), start(src.size());
+  for (auto& b : src) b = uint8_t(rng());
+  for (auto& b : start) b = uint8_t(rng());
+  auto plain = [&](const RECT& rc, std::vector<uint8_t>& d, const std::vector<uint8_t>& s, int64_t r, int64_t g,
+                   int64_t b) {
+    for (int64_t y = std::max<int64_t>(rc.top, 0); y <= std::min<int64_t>(rc.bottom, 719); ++y)
+      for (int64_t x = std::max<int64_t>(rc.left, 0); x <= std::min<int64_t>(rc.right, 1279); ++x) {
+        const size_t at = size_t(y * 1280 + x) * 4;
+        const int64_t add[3] = {b, g, r};
+        for (int c = 0; c < 3; ++c) d[at + c] = uint8_t(std::clamp<int64_t>(s[at + c] + add[c], 0, 255));
+      }
+  };
+  const int32_t deltas[][3] = {{0, 0, 0},     {-1, 1, 0},       {-255, 255, 7},       {-256, 256, -300},
+                               {77, -77, 128}, {1000, -1000, 1}, {INT32_MAX, INT32_MIN, 3}};
+  const RECT rects[] = {{0, 0, 1279, 719}, {3, 5, 3, 5}, {1, 2, 6, 9}, {-10, 700, 1290, 800}, {1273, 0, 1279, 3}, {5, 5, 4, 9}};
+  for (const auto& d : deltas)
+    for (const RECT& rc : rects)
+      for (bool in_place : {false, true}) {
+        std::vector<uint8_t> a = in_place ? src : start, want = a;
+        TintRect(rc, a.data(), in_place ? a.data() : src.data(), d[0], d[1], d[2]);
+        plain(rc, want, in_place ? want : src, d[0], d[1], d[2]);
+        ASSERT_TRUE(a == want) << d[0] << "," << d[1] << "," << d[2] << " rect " << rc.left << "," << rc.top << " "
+                               << in_place;
+      }
 }
 
 TEST(ToneRoutines, FillOrBlendRectCountsRowsFromTheBottom) {
