@@ -14,6 +14,7 @@
 #include "gfx/pixel_kernels.h"
 #include "scene/trans_blur.h"
 #include "scene/trans_primitives.h"
+#include "tests/transfast/pictures.h"
 #include "tests/transfast/trans_ref.h"
 
 #if defined(__SSE2__)
@@ -77,27 +78,8 @@ TEST(BlurQuotient, FusedFormIsExactIntegerDivision) {
 }
 #endif
 
-struct Pic {
-  int32_t mmx = 1;
-  CBuffer b;
-  Pic(int32_t w, int32_t h, uint32_t seed) {
-    b.Create(1, h, w, &mmx);
-    std::minstd_rand rng(seed);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w * 4; ++x) b.At(0, y)[x] = uint8_t(rng() >> 7);
-  }
-  Pic(const Pic& o) : Pic(o.b.Width(), o.b.Height(), 0) {
-    for (int32_t y = 0; y < b.Height(); ++y) std::memcpy(b.At(0, y), o.b.At(0, y), size_t(b.Width()) * 4);
-  }
-  ~Pic() { CBuffer::Release(&b); }
-};
-
-std::string Diff(const Pic& a, const Pic& b) {
-  for (int32_t y = 0; y < a.b.Height(); ++y)
-    for (int32_t x = 0; x < a.b.Width(); ++x)
-      if (std::memcmp(a.b.At(x, y), b.b.At(x, y), 4) != 0) return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
+using transfast::Diff;
+using transfast::Pic;
 
 struct Path {
   const char* name;

@@ -12,39 +12,13 @@
 #include "gfx/scale.h"
 #include "scene/random.h"
 #include "scene/trans_primitives.h"
+#include "tests/transfast/pictures.h"
 #include "tests/transfast/trans_ref.h"
 
 namespace {
 
-struct Pic {
-  int32_t mmx = 1;
-  CBuffer b;
-  Pic(int32_t w, int32_t h, uint32_t seed, int bits = 32) {
-    if (bits == 32) {
-      b.Create(1, h, w, &mmx);
-    } else {
-      b.m_Block.resize(size_t((w + 3) & ~3) * h + 16);
-      CBuffer::InitView(&b, w, 8, h, b.m_Block.data());
-      b.m_pnMmx = &mmx;
-    }
-    if (seed == 0) return;
-    std::minstd_rand rng(seed);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w * (bits / 8); ++x) b.At(0, y)[x] = uint8_t(rng() >> 7);
-  }
-  Pic(const Pic& o) : Pic(o.b.Width(), o.b.Height(), 0, o.b.m_wBytesPerPixel * 8) {
-    for (int32_t y = 0; y < b.Height(); ++y) std::memcpy(b.At(0, y), o.b.At(0, y), size_t(b.Width()) * b.m_wBytesPerPixel);
-  }
-  ~Pic() { CBuffer::Release(&b); }
-};
-
-// The first differing pixel, or "" when every byte matches.
-std::string Diff(const Pic& a, const Pic& b) {
-  for (int32_t y = 0; y < a.b.Height(); ++y)
-    for (int32_t x = 0; x < a.b.Width(); ++x)
-      if (std::memcmp(a.b.At(x, y), b.b.At(x, y), 4) != 0) return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
+using transfast::Diff;
+using transfast::Pic;
 
 struct Size {
   int32_t tw, th, sw, sh;
@@ -93,7 +67,7 @@ TEST(FastForms, MosaicBlurAndSmears) {
 TEST(FastForms, RuleWipeOnBothPaths) {
   for (int32_t mmx : {1, 0}) {
     for (const Size& s : kSizes) {
-      Pic n(s.sw, s.sh, 3), o(s.sw, s.sh, 4), m(s.sw, s.sh, 5, 8), start(s.tw, s.th, 6);
+      Pic n(s.sw, s.sh, 3), o(s.sw, s.sh, 4), m(s.sw, s.sh, 5, 0, 8), start(s.tw, s.th, 6);
       start.mmx = mmx;
       for (float x : Progress(s.tw == 1280)) {
         Pic a(start), b(start);

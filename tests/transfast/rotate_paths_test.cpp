@@ -12,31 +12,13 @@
 
 #include "gfx/buffer.h"
 #include "gfx/scale.h"
+#include "tests/transfast/pictures.h"
 #include "tests/transfast/trans_ref.h"
 
 namespace {
 
-// A 32-bit picture over a block of exactly its size, so that a read past its last pixel is
-// caught by the address checks.
-struct Exact {
-  std::vector<uint8_t> bytes;
-  CBuffer b;
-  Exact(int32_t w, int32_t h, uint32_t seed) : bytes(size_t(w) * size_t(h) * 4) {
-    CBuffer::InitView(&b, w, 32, h, bytes.data());
-    if (seed == 0) return;
-    std::minstd_rand rng(seed);
-    for (uint8_t& v : bytes) v = uint8_t(rng() >> 7);
-  }
-  Exact(const Exact& o) : bytes(o.bytes) { CBuffer::InitView(&b, o.b.Width(), 32, o.b.Height(), bytes.data()); }
-};
-
-std::string FirstDiff(const Exact& a, const Exact& b) {
-  if (a.bytes == b.bytes) return "";
-  for (int32_t y = 0; y < a.b.Height(); ++y)
-    for (int32_t x = 0; x < a.b.Width(); ++x)
-      if (std::memcmp(a.b.At(x, y), b.b.At(x, y), 4) != 0) return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
+using transfast::Diff;
+using transfast::ExactPic;
 
 struct Call {
   int32_t dx, dy, dw, dh, sx, sy, sw, sh;
@@ -49,11 +31,11 @@ std::string Describe(const Call& c) {
          std::to_string(c.sh) + " at " + std::to_string(c.deg);
 }
 
-void ExpectSame(const Exact& src, const Exact& start, const Call& c) {
-  Exact fast(start), plain(start);
+void ExpectSame(const ExactPic& src, const ExactPic& start, const Call& c) {
+  ExactPic fast(start), plain(start);
   BufRotateZoom(&fast.b, c.dx, c.dy, c.dw, c.dh, &src.b, c.sx, c.sy, c.sw, c.sh, c.deg);
   ref::RotateZoom(&plain.b, c.dx, c.dy, c.dw, c.dh, &src.b, c.sx, c.sy, c.sw, c.sh, c.deg);
-  ASSERT_EQ(FirstDiff(fast, plain), "") << Describe(c) << " from a " << src.b.Width() << "x" << src.b.Height()
+  ASSERT_EQ(Diff(fast, plain), "") << Describe(c) << " from a " << src.b.Width() << "x" << src.b.Height()
                                         << " source";
 }
 
@@ -70,7 +52,7 @@ std::vector<double> Angles() {
 // A centred crop of the screen scaled into a centred target rectangle: zooms above, at and below
 // one, target widths around multiples of eight.
 TEST(RotatePaths, CentredRectanglesAtEveryTurn) {
-  const Exact src(1280, 720, 31), start(800, 420, 32);
+  const ExactPic src(1280, 720, 31), start(800, 420, 32);
   struct Shape {
     int32_t tw, th, cw, ch;
   };
@@ -87,7 +69,7 @@ TEST(RotatePaths, CentredRectanglesAtEveryTurn) {
 // and the black borders and repeated rows are widest, and at zooms just above one, where few
 // samples repeat and they go straight into the target.
 TEST(RotatePaths, WholeScreenAtTransitionZooms) {
-  const Exact src(1280, 720, 41), start(1280, 720, 42);
+  const ExactPic src(1280, 720, 41), start(1280, 720, 42);
   struct Case {
     double z, deg;
   };
@@ -104,7 +86,7 @@ TEST(RotatePaths, WholeScreenAtTransitionZooms) {
 // through three 160 x 90 windows of the screen (the centre and two corners): the call is moved
 // so that the window is the target, which gives the same tables and samples as the whole frame.
 TEST(RotatePaths, EveryTransitionStepThroughWindows) {
-  const Exact src(1280, 720, 61), start(160, 90, 62);
+  const ExactPic src(1280, 720, 61), start(160, 90, 62);
   const int32_t windows[][2] = {{560, 315}, {0, 0}, {1120, 630}};
   for (int32_t p = 0; p <= 300; ++p)
     for (int type : {21, 22}) {
@@ -130,11 +112,11 @@ TEST(RotatePaths, EveryTransitionStepThroughWindows) {
 // Rectangles off the target's edges, sources smaller than eight pixels or ending right at the
 // turning centre, and pictures whose indices need more than 15 bits (the 64-bit path).
 TEST(RotatePaths, EdgesTinySourcesAndLargeIndices) {
-  const Exact start(1280, 720, 52);
-  const Exact screen(1280, 720, 51), tiny(3, 2, 53), corner(648, 368, 54), narrow(7, 800, 55);
-  const Exact wide(32768, 2, 56), tall(2, 32768, 57);
+  const ExactPic start(1280, 720, 52);
+  const ExactPic screen(1280, 720, 51), tiny(3, 2, 53), corner(648, 368, 54), narrow(7, 800, 55);
+  const ExactPic wide(32768, 2, 56), tall(2, 32768, 57);
   struct Case {
-    const Exact* src;
+    const ExactPic* src;
     Call c;
   };
   const Case cases[] = {
@@ -154,7 +136,7 @@ TEST(RotatePaths, EdgesTinySourcesAndLargeIndices) {
 // apart (the bounds jump many columns from one to the next) and many close ones, in all four
 // quadrants so that the bounds move either way, including runs that empty and come back.
 TEST(RotatePaths, RunBoundsWalkedFromRowToRow) {
-  const Exact src(1280, 720, 71), start(1280, 720, 72);
+  const ExactPic src(1280, 720, 71), start(1280, 720, 72);
   for (double deg : {30.0, 45.0, 135.0, 200.0, 250.0, 315.0, 359.0})
     for (const Call& c : {Call{0, 0, 1280, 720, 0, 0, 1280, 3, deg}, Call{0, 0, 1280, 720, -900, 0, 1280, 2, deg},
                           Call{0, 0, 1280, 720, 200, 100, 900, 500, deg},
@@ -167,7 +149,7 @@ TEST(RotatePaths, RunBoundsWalkedFromRowToRow) {
 // missing), runs longer and shorter than one turn, and runs whose ends differ from block to block
 // (the turn leaves the rows' runs slanted, the crop overhangs the source).
 TEST(RotatePaths, QuarterTurnBandsAndTurns) {
-  const Exact src(1280, 720, 81), start(1280, 720, 82);
+  const ExactPic src(1280, 720, 81), start(1280, 720, 82);
   for (int32_t rows : {7, 8, 31, 32, 33, 39, 40, 65, 97})
     for (int32_t cols : {9, 130, 700})
       for (double deg : {88.2, 90.35, 271.06}) {

@@ -13,6 +13,7 @@
 #include "scene/random.h"
 #include "scene/trans_primitives.h"
 #include "scene/trans_sums.h"
+#include "tests/transfast/pictures.h"
 #include "tests/transfast/trans_ref.h"
 
 #if defined(__SSE2__)
@@ -21,29 +22,8 @@
 
 namespace {
 
-struct Pic {
-  int32_t mmx = 1;
-  CBuffer b;
-  // seed 0: every byte 255, the largest sums.
-  Pic(int32_t w, int32_t h, uint32_t seed) {
-    b.Create(1, h, w, &mmx);
-    std::minstd_rand rng(seed);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w * 4; ++x) b.At(0, y)[x] = seed == 0 ? 255 : uint8_t(rng() >> 7);
-  }
-  Pic(const Pic& o) : Pic(o.b.Width(), o.b.Height(), 1) {
-    for (int32_t y = 0; y < b.Height(); ++y) std::memcpy(b.At(0, y), o.b.At(0, y), size_t(b.Width()) * 4);
-  }
-  Pic& operator=(const Pic&) = delete;
-  ~Pic() { CBuffer::Release(&b); }
-};
-
-std::string Diff(const Pic& a, const Pic& b) {
-  for (int32_t y = 0; y < a.b.Height(); ++y)
-    for (int32_t x = 0; x < a.b.Width(); ++x)
-      if (std::memcmp(a.b.At(x, y), b.b.At(x, y), 4) != 0) return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
+using transfast::Diff;
+using transfast::Pic;
 
 using Smear = void (*)(CBuffer* target, const CBuffer* source, float x);
 void FastV(CBuffer* t, const CBuffer* s, float x) { TransRandomSmearV(s, t, x); }
@@ -63,7 +43,8 @@ const float kProgress[] = {0.0f,          1.0f / 256.0f,   0.25f, 241.0f / 256.0
 void Check(const Form& f, int32_t tw, int32_t th, int32_t sw, int32_t sh, uint32_t seed,
            const std::vector<float>& progress = std::vector<float>(std::begin(kProgress), std::end(kProgress)),
            uint32_t rand_seed = 0) {
-  const Pic src(sw, sh, seed), start(tw, th, seed + 1);
+  // Seed 0: a white source, the largest sums.
+  const Pic src(sw, sh, seed, 0xFF), start(tw, th, seed + 1);
   if (rand_seed == 0) rand_seed = seed * 7 + 3;
   for (float x : progress) {
     Pic a(start), b(start);

@@ -15,36 +15,20 @@
 #include "gfx/scale.h"
 #include "scene/trans_common.h"
 #include "scene/trans_primitives.h"
+#include "tests/transfast/pictures.h"
 #include "tests/transfast/trans_ref.h"
 
 namespace {
 
-// A 32-bit picture over a block of exactly its own size, so that a read past its last pixel is
-// caught by the address checker.
-struct Tight {
-  std::vector<uint8_t> px;
-  CBuffer b;
-  Tight(int32_t w, int32_t h, uint32_t seed) : px(size_t(w) * size_t(h) * 4) {
-    CBuffer::InitView(&b, w, 32, h, px.data());
-    std::minstd_rand rng(seed);
-    for (auto& v : px) v = uint8_t(rng() >> 7);
-  }
-  Tight(const Tight& o) : px(o.px) { CBuffer::InitView(&b, o.b.Width(), 32, o.b.Height(), px.data()); }
-};
-
-std::string Diff(const Tight& a, const Tight& b) {
-  for (size_t i = 0; i < a.px.size(); i += 4)
-    if (std::memcmp(&a.px[i], &b.px[i], 4) != 0)
-      return "pixel " + std::to_string(i / 4 % size_t(a.b.Width())) + "," + std::to_string(i / 4 / size_t(a.b.Width()));
-  return "";
-}
+using transfast::Diff;
+using transfast::ExactPic;
 
 struct Rect {
   int32_t dx, dy, dw, dh, sx, sy, sw, sh;
 };
 
-void CompareStretch(const Tight& src, const Tight& start, const Rect& q, int alpha) {
-  Tight a(start), b(start);
+void CompareStretch(const ExactPic& src, const ExactPic& start, const Rect& q, int alpha) {
+  ExactPic a(start), b(start);
   BufStretchBlit(&a.b, q.dx, q.dy, q.dw, q.dh, &src.b, q.sx, q.sy, q.sw, q.sh, alpha);
   ref::StretchBlit(&b.b, q.dx, q.dy, q.dw, q.dh, &src.b, q.sx, q.sy, q.sw, q.sh, alpha);
   ASSERT_EQ(Diff(a, b), "") << q.dx << "," << q.dy << " " << q.dw << "x" << q.dh << " from " << q.sx << "," << q.sy
@@ -104,7 +88,7 @@ TEST(StretchExact, TablesEntryByEntry) {
 // Target widths around the vector width, scaled from sources 1/5 to 5 times as wide, the crop at
 // the source's left edge, its right edge and past both.
 TEST(StretchExact, EveryWayOfSamplingAndEveryRowEnd) {
-  const Tight src(97, 61, 1), start(131, 53, 2);
+  const ExactPic src(97, 61, 1), start(131, 53, 2);
   const int32_t widths[] = {1, 7, 8, 9, 15, 16, 17, 23, 24, 31, 33, 64, 100, 131};
   const int32_t spans[] = {1, 2, 5, 8, 9, 16, 17, 20, 30, 40, 60, 97};
   for (int32_t w : widths)
@@ -119,7 +103,7 @@ TEST(StretchExact, EveryWayOfSamplingAndEveryRowEnd) {
 // Row tables that enlarge (rows repeat), reduce (rows skip) and run off the source at the top and
 // bottom, into targets cut on every side.
 TEST(StretchExact, RowsRepeatedSkippedAndOffTheSource) {
-  const Tight src(200, 120, 3), start(160, 90, 4);
+  const ExactPic src(200, 120, 3), start(160, 90, 4);
   const Rect rects[] = {{0, 0, 160, 90, 0, 0, 200, 120},    {0, 0, 160, 90, 20, 10, 40, 12},
                         {-7, -5, 170, 100, 0, -30, 200, 180}, {10, 10, 140, 70, 0, 100, 200, 60},
                         {0, 0, 160, 90, 199, 119, 1, 1},      {-150, -80, 300, 170, -10, -10, 220, 140},
@@ -138,7 +122,7 @@ TEST(StretchExact, WithinOnePicture) {
   const Rect rects[] = {{0, 0, 80, 50, 10, 5, 40, 25}, {5, 3, 40, 30, 0, 0, 80, 50}, {0, 0, 80, 50, 0, 0, 80, 50}};
   for (const Rect& q : rects)
     for (int alpha : {0, 1}) {
-      Tight a(80, 50, 6), b(a);
+      ExactPic a(80, 50, 6), b(a);
       BufStretchBlit(&a.b, q.dx, q.dy, q.dw, q.dh, &a.b, q.sx, q.sy, q.sw, q.sh, alpha);
       ref::StretchBlit(&b.b, q.dx, q.dy, q.dw, q.dh, &b.b, q.sx, q.sy, q.sw, q.sh, alpha);
       ASSERT_EQ(Diff(a, b), "") << q.sx << " " << alpha;
@@ -147,7 +131,7 @@ TEST(StretchExact, WithinOnePicture) {
 
 // A target wider than the reused tables keep stays correct, and a screen-sized one after it.
 TEST(StretchExact, WideTargetThenScreen) {
-  const Tight src(300, 2, 7), wide(20000, 2, 8), screen(1280, 4, 9);
+  const ExactPic src(300, 2, 7), wide(20000, 2, 8), screen(1280, 4, 9);
   CompareStretch(src, wide, {0, 0, 20000, 2, 0, 0, 300, 2}, 0);
   CompareStretch(src, wide, {0, 0, 20000, 2, 0, 0, 300, 2}, 1);
   CompareStretch(src, screen, {0, 0, 1280, 4, 10, 0, 280, 2}, 0);
@@ -155,10 +139,10 @@ TEST(StretchExact, WideTargetThenScreen) {
 
 // The zoom types of the transition runner at every progress they take, on the screen.
 TEST(StretchExact, ZoomsAtEveryProgress) {
-  const Tight pic(1280, 720, 10), start(1280, 720, 11);
+  const ExactPic pic(1280, 720, 10), start(1280, 720, 11);
   for (int32_t p = 1; p < 256; p += 10)
     for (double z : {255.0 / (256 - p), 255.0 / p, (255.0 - p) / 255.0, p / 255.0}) {
-      Tight a(start), b(start);
+      ExactPic a(start), b(start);
       BufZoomCentre(&pic.b, &a.b, z, nullptr, 1);
       ZoomRect t{0, 0, 1280, 720}, c{0, 0, 1280, 720};
       BufZoomCentre(&pic.b, &b.b, z, &t, 0);
@@ -212,13 +196,13 @@ TEST(StretchExact, SqueezesAtEveryProgress) {
                         {1, 1, 1, 1},           {9, 300, 9, 300}, {300, 9, 300, 9},    {64, 40, 17, 11}};
   uint32_t seed = 20;
   for (const Size& s : sizes) {
-    const Tight src(s.sw, s.sh, seed++), start(s.tw, s.th, seed++);
+    const ExactPic src(s.sw, s.sh, seed++), start(s.tw, s.th, seed++);
     std::vector<float> xs;
     const int step = s.tw == 1280 ? 16 : 1;
     for (int p = 0; p <= 256; p += step) xs.push_back(float(p) / 256.0f);
     xs.insert(xs.end(), {1.0f / 256.0f, 255.0f / 256.0f, -0.5f, 1.5f, 0.999999f});
     for (float x : xs) {
-      Tight a(start), b(start), c(start), d(start);
+      ExactPic a(start), b(start), c(start), d(start);
       TransSqueezeV(&a.b, &src.b, x);
       PlainSqueezeV(&b.b, &src.b, x);
       ASSERT_EQ(Diff(a, b), "") << "V " << s.tw << "x" << s.th << " from " << s.sw << "x" << s.sh << " at " << x;
