@@ -1,5 +1,6 @@
 // A game folder of its own and the headless backend for tests that start the program.
 #pragma once
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,18 @@ inline std::vector<std::string> LogOf(plat::headless::Runner& r, const std::stri
     std::string rest = line.substr(t + 1);
     if (rest.compare(0, kind.size(), kind) == 0 && (rest.size() == kind.size() || rest[kind.size()] == '\t'))
       out.push_back(rest.size() > kind.size() ? rest.substr(kind.size() + 1) : "");
+  }
+  return out;
+}
+
+// The virtual times of the log lines of one kind.
+inline std::vector<uint32_t> LogTimes(plat::headless::Runner& r, const std::string& kind) {
+  std::vector<uint32_t> out;
+  for (const auto& line : r.LogLines()) {
+    size_t t = line.find('\t');
+    if (t == std::string::npos) continue;
+    if (line.compare(t + 1, kind.size(), kind) == 0 && (line.size() == t + 1 + kind.size() || line[t + 1 + kind.size()] == '\t'))
+      out.push_back(static_cast<uint32_t>(std::stoul(line.substr(0, t))));
   }
   return out;
 }

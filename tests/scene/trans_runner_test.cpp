@@ -14,16 +14,6 @@
 
 namespace {
 
-// The virtual times at which the captions appeared.
-std::vector<uint32_t> CaptionTimes(plat::headless::Runner& r) {
-  std::vector<uint32_t> out;
-  for (const auto& line : r.LogLines()) {
-    size_t t = line.find('\t');
-    if (line.compare(t + 1, 7, "caption") == 0) out.push_back(static_cast<uint32_t>(std::stoul(line.substr(0, t))));
-  }
-  return out;
-}
-
 std::vector<uint32_t> RunScript(const std::string& script, const std::vector<std::string>& input = {}) {
   qor_test::GameDir game;
   game.Write("txt/START.TXT", plat::utf8_to_sjis("::START\r\n\r\n" + script + "::END\r\n"));
@@ -34,7 +24,7 @@ std::vector<uint32_t> RunScript(const std::string& script, const std::vector<std
   r.Install();
   EXPECT_EQ(QorMain(), 0);
   EXPECT_TRUE(qor_test::LogOf(r, "box").empty());
-  return CaptionTimes(r);
+  return qor_test::LogTimes(r, "caption");
 }
 
 }  // namespace

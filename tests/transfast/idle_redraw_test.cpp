@@ -14,16 +14,6 @@
 
 namespace {
 
-// The virtual times at which the captions appeared.
-std::vector<uint32_t> CaptionTimes(plat::headless::Runner& r) {
-  std::vector<uint32_t> out;
-  for (const auto& line : r.LogLines()) {
-    size_t t = line.find('\t');
-    if (line.compare(t + 1, 7, "caption") == 0) out.push_back(static_cast<uint32_t>(std::stoul(line.substr(0, t))));
-  }
-  return out;
-}
-
 TEST(RasterWave, EndingTheWaveWaitsForItsFadeOutOnly) {
   qor_test::GameDir game;
   const std::string bg = [] {
@@ -40,7 +30,7 @@ TEST(RasterWave, EndingTheWaveWaitsForItsFadeOutOnly) {
   r.Install();
   EXPECT_EQ(QorMain(), 0);
   EXPECT_TRUE(qor_test::LogOf(r, "box").empty());
-  const auto t = CaptionTimes(r);
+  const auto t = qor_test::LogTimes(r, "caption");
   ASSERT_EQ(t.size(), 2u);
   // The amplitude has reached its top of 64 and falls by 2 a refresh: 32 refreshes of 33 ms,
   // where 150 refreshes would be about 5 seconds.
