@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -20,13 +19,6 @@ struct Divider {
   explicit Divider(uint32_t n) : m(((uint64_t(1) << 40) + n - 1) / n) {}
   uint32_t operator()(uint32_t x) const { return uint32_t((uint64_t(x) * m) >> 40); }
 };
-
-// Dividers of 1 .. count.
-inline std::vector<Divider> dividers(int32_t count) {
-  std::vector<Divider> t(size_t(count) + 1);
-  for (int32_t n = 1; n <= count; ++n) t[size_t(n)] = Divider(uint32_t(n));
-  return t;
-}
 
 inline void store_keep_alpha(uint8_t* d, uint32_t bgr) {
   uint32_t v;
