@@ -52,12 +52,17 @@ void finish(bool pop = true) {
   g_bFrameGate = 0;
 }
 
-// The common end: the new picture in every screen.
-void common_end(CBuffer* display, CBuffer* previous, CBuffer* scene) {
+// The new picture in every screen.
+void scene_everywhere(CBuffer* display, CBuffer* previous, CBuffer* scene) {
   CBuffer compose = compose_view();
   copy_whole(scene, &compose);
   copy_whole(scene, previous);
   copy_whole(scene, display);
+}
+
+// The common end: the new picture in every screen, and the script goes on.
+void common_end(CBuffer* display, CBuffer* previous, CBuffer* scene) {
+  scene_everywhere(display, previous, scene);
   finish();
 }
 
@@ -79,10 +84,7 @@ void copy_row(const CBuffer* src, CBuffer* dst, int32_t y) {
 // and the text goes on typing unless a choice is waiting.
 void end_after_load(CBuffer* display, CBuffer* previous, CBuffer* scene) {
   const CSceneAction a = g_aSceneAction[0];
-  CBuffer compose = compose_view();
-  copy_whole(scene, &compose);
-  copy_whole(scene, previous);
-  copy_whole(scene, display);
+  scene_everywhere(display, previous, scene);
   g_nTransProgress = 256;
   g_nPendState = static_cast<uint32_t>(a.m_anParam[6]);
   GlideCursorIfChoosing();
