@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/core/path_name.h"
-#include "app/core/win_hook.h"
 #include "archive/arc.h"
 #include "platform/types.h"
+#include "platform/win_hook.h"
 
 class CKeyManager;
 class CWindow;
