@@ -8,7 +8,6 @@
 #include "app/core/qor_base.h"
 #include "gfx/anti_font.h"
 #include "gfx/blit.h"
-#include "gfx/raster.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -187,28 +186,3 @@ void VsBlitImage(int32_t width, VirtualScreen* vs, int32_t x, const uint8_t* pix
   else
     FadeRect32(&v, x, y, width, height, &img, 0, 0, opacity);
 }
-
-namespace {
-int apply_raster(VirtualScreen* src, int step, int (*primitive)(CBuffer*, int, int)) {
-  if (!src) return 0;
-  CQorBase* q = g_App.m_pQorBase;
-  int32_t state = q ? q->m_nRasterState : 0;
-  int mode = 1;
-  if (state == 1) {
-    mode = 0;
-    state = 2;
-  } else if (state == 3) {
-    mode = 2;
-  }
-  CBuffer view;
-  VsView(src, &view);
-  const int result = primitive(&view, mode, step);
-  if (result == 1) state = 0;
-  if (q) q->m_nRasterState = state;
-  return result;
-}
-}  // namespace
-
-int VsApplyWave(VirtualScreen* src, int step) { return apply_raster(src, step, BufWave); }
-int VsApplyWave2(VirtualScreen* src, int step) { return apply_raster(src, step, BufWave2); }
-int VsApplyShake(VirtualScreen* src, int step) { return apply_raster(src, step, BufShake); }

@@ -79,12 +79,7 @@ void VsBlitIndexed(const RgbQuad* palette, const uint8_t* indices, int32_t x, Vi
 // Raw 32-bit top-down image: additive, opaque copy (opacity 255) or constant-opacity blend.
 void VsBlitImage(int32_t width, VirtualScreen* vs, int32_t x, const uint8_t* pixels, int32_t y,
                  int32_t height, int additive, int32_t opacity);
-// The distortions of a source screen into the composition view, stepped by the raster state.
 // The screen's font (face name CP932, cut to 31 bytes on a character boundary) and one
 // anti-aliased two-byte character in the screen's text colour.
 void VsSetFont(const char* face, VirtualScreen* vs, int32_t height);
 void VsDrawGlyph(const char* two_bytes, VirtualScreen* vs, int32_t x, int32_t y);
-
-int VsApplyWave(VirtualScreen* src, int step);
-int VsApplyWave2(VirtualScreen* src, int step);
-int VsApplyShake(VirtualScreen* src, int step);

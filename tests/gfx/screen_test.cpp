@@ -14,6 +14,7 @@
 #include "gfx/virtual_screen.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "scene/raster.h"
 
 namespace {
 
