@@ -1,6 +1,6 @@
 #include "app/seams.h"
 
-#include "app/display_mode.h"
+#include "app/core/display_mode.h"
 #include "gfx/virtual_screen.h"
 #include "platform/trace.h"
 

@@ -9,9 +9,9 @@
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/display_mode.h"
 #include "app/seams.h"
 #include "platform/cp932.h"
 #include "platform/files.h"

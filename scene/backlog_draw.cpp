@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/display_mode.h"
+#include "app/core/display_mode.h"
 #include "app/seams.h"
 #include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "app/core/app_base.h"
-#include "app/display_mode.h"
+#include "app/core/display_mode.h"
 #include "app/seams.h"
+#include "platform/trace.h"
 #include "scene/action_queue.h"
 #include "scene/choice.h"
-#include "platform/trace.h"
 #include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
-#include "app/display_mode.h"
 #include "app/seams.h"
 #include "gfx/blit.h"
 #include "gfx/draw_rect.h"

@@ -1,4 +1,4 @@
-#include "app/display_mode.h"
+#include "app/core/display_mode.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,8 +6,8 @@
 #include "app/app_init.h"
 #include "app/core/app_base.h"
 #include "app/core/key_manager.h"
+#include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "app/screen_presenter.h"
 #include "app/seams.h"
 #include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
