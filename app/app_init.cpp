@@ -40,17 +40,6 @@ bool CheckSingleInstance() {
   return true;
 }
 
-void CentreMainWindow() {
-  if (!g_App.m_pWindow) return;
-  int32_t outer_w = 1280 + 2 * plat::system_metric(plat::Metric::DlgFrameX);
-  int32_t outer_h = 720 + 2 * plat::system_metric(plat::Metric::DlgFrameY) +
-                    plat::system_metric(plat::Metric::CaptionHeight) + plat::system_metric(plat::Metric::MenuHeight);
-  int32_t dw = plat::system_metric(plat::Metric::ScreenWidth) - outer_w;
-  int32_t dh = plat::system_metric(plat::Metric::ScreenHeight) - outer_h;
-  g_App.m_pWindow->SetPos(dw > 0 ? dw / 2 : 0, dh > 0 ? dh / 2 : 0, outer_w, outer_h);
-  if (g_App.m_pKeyManager) g_App.m_pKeyManager->SetBounds(1280, 720);
-}
-
 int AppInit(void* hInstance) {
   // 1. One instance at a time; a second one ends without a word.
   if (!CheckSingleInstance()) return 0;

@@ -93,7 +93,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   g_nScriptMode = 0;
 
   // Every later drawing step takes the four screens for granted (the box names the failure).
-  if (!VsCreateScreens(hwnd)) {
+  if (!VsCreateScreens(hwnd, &g_App.m_nUseMmx)) {
     ReleaseSoundPlayer();
     CloseArchives();
     ReleaseScriptEngine();

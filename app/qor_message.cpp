@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"

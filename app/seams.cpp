@@ -4,8 +4,6 @@
 #include "gfx/virtual_screen.h"
 #include "platform/trace.h"
 
-const uint8_t* DisplayScreenBits() { return g_pDisplayBits; }
-
 int32_t g_nScriptMode = 0;
 
 void ScanSaveSlots() {}

@@ -27,8 +27,6 @@ void PresentScreen();
 void PaintWindow();
 void SetScreenMode(HWND hwnd, int mode);
 void SetFullScreen(HWND hwnd, int mode);
-// The display screen's pixels (1280x720, 32-bit, top-down); null before the screens exist.
-const uint8_t* DisplayScreenBits();
 
 // Input dispatch, window commands and the modal screens.
 // The message screen's handlers of keys and clicks.

@@ -4,8 +4,6 @@
 #include <climits>
 #include <new>
 
-#include "app/core/app_base.h"
-#include "app/core/qor_base.h"
 #include "gfx/anti_font.h"
 #include "gfx/blit.h"
 #include "platform/cp932.h"
@@ -27,6 +25,7 @@ VirtualScreen* g_pVsPresent = nullptr;
 CBuffer g_DisplayView;
 CBuffer g_ComposeView;
 CCriticalSection g_ScreenLock;
+int32_t* g_pnVsMmx = nullptr;
 
 VirtualScreen* VsCreate() {
   VirtualScreen* vs = new (std::nothrow) VirtualScreen;
@@ -54,11 +53,12 @@ void VsRelease(VirtualScreen* vs) { delete vs; }
 
 void VsView(const VirtualScreen* vs, CBuffer* view) {
   CBuffer::InitView(view, kVsWidth, vs->m_Header.biBitCount, kVsHeight, vs->m_pcBits);
-  view->m_pnMmx = &g_App.m_nUseMmx;
+  view->m_pnMmx = g_pnVsMmx;
 }
 
-void InitScreenViews(VirtualScreen* display, VirtualScreen* compose) {
-  g_AntiFont.Init(nullptr, g_hdcVsWindow, &g_App.m_nUseMmx);
+void InitScreenViews(VirtualScreen* display, VirtualScreen* compose, int32_t* mmx_switch) {
+  g_pnVsMmx = mmx_switch;
+  g_AntiFont.Init(nullptr, g_hdcVsWindow, mmx_switch);
   if (display) VsView(display, &g_DisplayView);
   if (compose) VsView(compose, &g_ComposeView);
 }
@@ -74,7 +74,7 @@ void VsReleaseScreens() {
   g_ComposeView = CBuffer{};
 }
 
-int VsCreateScreens(HWND window) {
+int VsCreateScreens(HWND window, int32_t* mmx_switch) {
   g_hdcVsWindow = window;
   g_pVsScene = VsCreate();
   g_pSceneBits = g_pVsScene ? g_pVsScene->m_pcBits : nullptr;
@@ -89,7 +89,7 @@ int VsCreateScreens(HWND window) {
     VsReleaseScreens();
     return 0;
   }
-  InitScreenViews(g_pVsDisplay, g_pVsCompose);
+  InitScreenViews(g_pVsDisplay, g_pVsCompose, mmx_switch);
   g_pVsPresent = g_pVsDisplay;
   return 1;
 }

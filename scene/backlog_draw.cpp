@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/core/display_mode.h"
+#include "app/core/present_rect.h"
 #include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "scene/backlog.h"
 #include "scene/msg_window.h"

@@ -2,10 +2,10 @@
 #include <strings.h>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
 #include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/choice.h"

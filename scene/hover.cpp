@@ -1,5 +1,6 @@
 // The hover of every main-loop pass: the menu bar in full screen, the system buttons of the
 // current window, the choice highlight, the script buttons and the backlog.
+#include "app/core/present_rect.h"
 #include "app/core/window.h"
 #include "app/seams.h"
 #include "gfx/draw_rect.h"

@@ -4,10 +4,10 @@
 
 #include "app/core/app_base.h"
 #include "app/core/display_mode.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/seams.h"
 #include "gfx/blit.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/window.h"
 #include "scene/msg_window.h"

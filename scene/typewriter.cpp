@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/trace.h"

@@ -1,6 +1,7 @@
 // The speaker's name: in the window's name box, or typed in 【】 where the text begins.
 #include <string>
 
+#include "app/core/present_rect.h"
 #include "app/seams.h"
 #include "platform/cp932.h"
 #include "scene/msg_window.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "app/core/present_rect.h"
 #include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/cp932.h"
 #include "scene/choice.h"
 #include "scene/msg_window.h"

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
+#include "platform/trace.h"
 #include "scene/action_queue.h"
 #include "scene/msg_window.h"
 #include "scene/screen_copy.h"
@@ -20,7 +21,6 @@
 #include "script/read_mark.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
-#include "platform/trace.h"
 
 namespace {
 
