@@ -11,15 +11,19 @@
 #include "app/core/scene_contract.h"
 #include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/font_list.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/random.h"
+#include "script/global_data.h"
+#include "script/read_data.h"
+#include "script/seams.h"
+#include "script/system_data.h"
 
 namespace {
 plat::Menu* g_pInitMenu = nullptr;  // the menu the window was created with

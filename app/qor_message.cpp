@@ -5,12 +5,14 @@
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/seams.h"
+#include "app/return_to_title.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "screens/seams.h"
+#include "sound/seams.h"
 
 #ifndef QOR_HOME_URL
 #define QOR_HOME_URL ""

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "app/core/present_rect.h"
-#include "app/seams.h"
 #include "gfx/anti_font.h"
 #include "gfx/virtual_screen.h"
 #include "scene/choice.h"

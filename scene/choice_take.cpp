@@ -3,7 +3,6 @@
 
 #include "app/core/app_base.h"
 #include "app/core/display_mode.h"
-#include "app/seams.h"
 #include "platform/trace.h"
 #include "scene/action_queue.h"
 #include "scene/choice.h"
@@ -11,6 +10,7 @@
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "script/script_state.h"
 #include "script/text_line.h"
 
 void TakeChoice() {

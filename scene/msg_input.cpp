@@ -11,7 +11,6 @@
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
@@ -19,12 +18,15 @@
 #include "platform/window.h"
 #include "scene/backlog.h"
 #include "scene/choice.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/scene_runner.h"
 #include "scene/sprite.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
+#include "script/system_data.h"
+#include "sound/seams.h"
 
 namespace {
 

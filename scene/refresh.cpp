@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/core/present_rect.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/core/present_rect.h"
-#include "app/seams.h"
 #include "platform/cp932.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "scene/typewriter_cursor.h"

@@ -1,5 +1,7 @@
 // The main game object: one instance, reached through CAppBase::m_pQorBase. It ties the main
-// loop, the scene and the modal screens together and owns the pixel code's lookup tables.
+// loop, the scene and the modal screens together and owns the pixel code's lookup tables. Its
+// state is the process core's; its members are the shell's (app/), which the layers below reach
+// only through the contracts (scene_contract.h, screen_contract.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,6 +36,7 @@ class CQorBase : public IWinHook {
   int SetupFolders();
   void CheckOs();
   int EnsureSaveFolder(const char* sub);
+  // Defined with the script's global variables, which it writes and whose commands call it.
   void SyncMode01Menu();
 
   // Input dispatch: the first held key runs its action, most of them on release.

@@ -7,7 +7,6 @@
 #include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "app_fixture.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -9,7 +9,6 @@
 #include "app/core/display_mode.h"
 #include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/display_caps.h"
 #include "gfx/draw_rect.h"
 #include "gfx/mul255.h"

@@ -15,7 +15,6 @@
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless.h"

@@ -14,7 +14,6 @@
 #include "app/core/qor_base.h"
 #include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl_backend.h"
