@@ -41,14 +41,6 @@ CQorBase::CQorBase() {
     }
 }
 
-CQorBase::~CQorBase() {
-  if (m_pBackBuffer) {
-    CBuffer::Release(m_pBackBuffer);
-    delete m_pBackBuffer;
-    m_pBackBuffer = nullptr;
-  }
-}
-
 void CQorBase::CheckOs() {
   // Always an NT platform here; the support warning has nothing to warn about.
   m_bWinNT = 1;

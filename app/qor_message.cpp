@@ -31,7 +31,7 @@ bool may_open(const std::string& target) {
 }
 }  // namespace
 
-int32_t CQorBase::OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+int32_t CQorBase::HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   (void)lParam;
   switch (msg) {
     case WM_DESTROY:

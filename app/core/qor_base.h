@@ -8,12 +8,12 @@
 
 #include "app/core/path_name.h"
 #include "archive/arc.h"
+#include "gfx/buffer.h"
 #include "platform/types.h"
 #include "platform/win_hook.h"
 
 class CKeyManager;
 class CWindow;
-class CBuffer;
 struct CCellSurface;
 
 class CQorBase : public IWinHook {
@@ -21,11 +21,26 @@ class CQorBase : public IWinHook {
   static constexpr int kMaxStepsPerFrame = 10000;
 
   CQorBase();
-  ~CQorBase() override;
   CQorBase(const CQorBase&) = delete;
   CQorBase& operator=(const CQorBase&) = delete;
 
-  int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  // Both virtual operations are defined here, so that the class has no virtual function defined
+  // elsewhere: its type information is then made wherever a layer below reads the object (the
+  // sanitizer's checks of member access need it), while its table, and with it the hook's code,
+  // is made only where the shell constructs the object.
+  ~CQorBase() override {
+    if (m_pBackBuffer) {
+      CBuffer::Release(m_pBackBuffer);
+      delete m_pBackBuffer;
+      m_pBackBuffer = nullptr;
+    }
+  }
+  int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    return HandleWindowMessage(hwnd, msg, wParam, lParam);
+  }
+  // The hook's handling: destruction, activation, painting, close, Esc, menu and system
+  // commands, the end-of-sound message.
+  int32_t HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
   int Init(CKeyManager* keys, CWindow* window, void* hInstance);
   void Run();
