@@ -137,5 +137,5 @@ TEST_F(VkpTool, BadInputGivesOneLineAndNoOutput) {
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(files(), before) << c.args[0] << " " << c.args[1];
   }
-  EXPECT_EQ(run_tool("vkp", {"frobnicate"}, dir_).status, 1);
+  EXPECT_EQ(run_tool("vkp", {"frobnicate"}, dir_).status, 2);  // a usage error
 }
