@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "platform/messages.h"
+#include "platform/quit_signal.h"
 #include "platform/real_clock.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_video_start.h"
@@ -336,6 +337,8 @@ void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
     SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
     DrawMenu(n, popup, hover);
     SDL_RenderPresent(n.renderer);
+    // A quit signal closes the menu; the pump then ends the program.
+    if (quit_signal_received()) break;
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 50)) continue;
     const auto& items = m->popups[size_t(popup)].items;
