@@ -12,19 +12,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/qor-lock-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  size_t Count() const { return size_t(std::distance(fs::directory_iterator(path), fs::directory_iterator())); }
-};
 
 constexpr const char* kName = "_Q_O_R_Z_A_";
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "../app/app_fixture.h"
 #include "app/app_init.h"
 #include "platform/cp932.h"
+#include "tests/archive/run_tool.h"
 #include "tests/play/dump_reader.h"
 #include "tools/writers/image_writers.h"
 
@@ -37,13 +37,6 @@ std::vector<std::string> first_game_lines(std::string* why) {
   }
   *why = marked ? "the block after the mark does not end" : "no first game mark in docs/script.md";
   return {};
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 }  // namespace

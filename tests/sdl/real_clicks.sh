@@ -39,12 +39,26 @@ press() {
   sleep 0.15
   xdotool mouseup 1
 }
+# Runs the given command up to 20 times until the window's caption names the branch taken, and
+# prints the caption found (nothing when neither came).
+until_branch() {
+  local taken="$1" other="$2" _
+  shift 2
+  for _ in $(seq 1 20); do
+    # Again each round: a focus given while the window was still being mapped can be lost.
+    xdotool windowfocus "$wid" 2>/dev/null || true
+    "$@"
+    for title in "$taken" "$other"; do
+      if xdotool search --name "$title" >/dev/null 2>&1; then
+        echo "$title"
+        return 0
+      fi
+    done
+  done
+}
 third_x=150
 third_y=$((400 + 40 + 30 + 2 * 30 + 15 + 20))
-picked=
-for _ in $(seq 1 20); do
-  # Again each round: a focus given while the window was still being mapped can be lost.
-  xdotool windowfocus "$wid" 2>/dev/null || true
+click_third() {
   xdotool mousemove --window "$wid" 640 320
   press
   sleep 0.5
@@ -53,10 +67,9 @@ for _ in $(seq 1 20); do
   # A quick tap (press and release at once) counts as a click too.
   xdotool click 1
   sleep 0.5
-  if xdotool search --name 'picked-2' >/dev/null 2>&1; then picked=2; break; fi
-  if xdotool search --name 'picked-other' >/dev/null 2>&1; then picked=other; break; fi
-done
-if [ "$picked" != 2 ]; then
+}
+picked=$(until_branch picked-2 picked-other click_third)
+if [ "$picked" != picked-2 ]; then
   echo "the third choice was not taken (got '${picked:-nothing}'); focus on $(xdotool getwindowfocus 2>/dev/null), game window $wid"
   cat "$work/out.txt"
   exit 1
@@ -67,17 +80,14 @@ fi
 # click were on the third one. The page goes on: the new question is its second line, the first
 # choice its third.
 first_y=$((400 + 40 + 2 * 30 + 15 + 20))
-picked=
-for _ in $(seq 1 20); do
-  xdotool windowfocus "$wid" 2>/dev/null || true
+key_on_first() {
   xdotool mousemove --window "$wid" "$third_x" "$first_y"
   sleep 0.5
   xdotool key Return
   sleep 0.5
-  if xdotool search --name 'hover-1' >/dev/null 2>&1; then picked=1; break; fi
-  if xdotool search --name 'hover-other' >/dev/null 2>&1; then picked=other; break; fi
-done
-if [ "$picked" != 1 ]; then
+}
+picked=$(until_branch hover-1 hover-other key_on_first)
+if [ "$picked" != hover-1 ]; then
   echo "Return after an absolute move did not take the choice under the pointer (got '${picked:-nothing}')"
   cat "$work/out.txt"
   exit 1

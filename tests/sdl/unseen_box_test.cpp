@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
+#include "tests/sdl/shared_backend.h"
 
 namespace fs = std::filesystem;
 
@@ -31,13 +32,10 @@ class UnseenBox : public ::testing::Test {
     std::ofstream(fs::path(dir) / "txt" / "START.TXT") << "::START\r\nwait(100000000)\r\n";
     setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
     plat::set_program_dir(dir);
-    static plat::sdl::SdlBackend* shared = nullptr;
-    if (!shared) {
-      shared = new plat::sdl::SdlBackend;
-      std::string err;
-      ASSERT_TRUE(shared->Init(err)) << err;
-    }
-    shared->Install();
+    std::string err;
+    plat::sdl::SdlBackend* backend = shared_sdl_backend(&err);
+    ASSERT_NE(backend, nullptr) << err;
+    backend->Install();
   }
   void TearDown() override { fs::remove_all(dir); }
   // Runs passes of the main loop until it quits or the passes run out; true when it quit.

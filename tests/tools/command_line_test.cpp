@@ -13,21 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Work {
-  fs::path path;
-  Work() {
-    char tmpl[] = "/tmp/qor-cmdline-XXXXXX";
-    path = mkdtemp(tmpl);
-    fs::create_directories(path / "game" / "txt");
-    fs::create_directories(path / "run");
-    std::ofstream(path / "game" / "txt" / "START.TXT", std::ios::binary) << "::START\r\n";
-  }
-  ~Work() { fs::remove_all(path); }
-  // Every program started here: its own lock folder, no display, no sound device.
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_RUNTIME_DIR", (path / "run").string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-  }
-};
+using Work = qor_test::ScratchGame;
 
 struct Outcome {
   int status = -1;
@@ -64,7 +50,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndEndsWithZero) {
 
 TEST(CommandLine, AWrongArgumentPrintsTheUsageOnStderrAndEndsWithTwo) {
   Work w;
-  const std::string game = (w.path / "game").string();
+  const std::string game = w.GameDir();
   struct Case {
     const char* prog;
     std::vector<std::string> args;
@@ -92,7 +78,7 @@ TEST(CommandLine, AWrongArgumentPrintsTheUsageOnStderrAndEndsWithTwo) {
 
 TEST(CommandLine, AFileForAGameFolderIsRefusedBeforeAnythingStarts) {
   Work w;
-  const std::string file = (w.path / "game" / "txt" / "START.TXT").string();
+  const std::string file = (fs::path(w.GameDir()) / "txt" / "START.TXT").string();
   const std::string missing = (w.path / "nothing").string();
   struct Case {
     const char* prog;
@@ -117,7 +103,7 @@ TEST(CommandLine, AFileForAGameFolderIsRefusedBeforeAnythingStarts) {
 
 TEST(CommandLine, HeadlessRefusesALogItCannotWriteAndMakesItsDumpFolder) {
   Work w;
-  const std::string game = (w.path / "game").string();
+  const std::string game = w.GameDir();
   const fs::path input = w.path / "dump.input";
   std::ofstream(input) << "100 dump first display\n";
   std::ofstream(w.path / "plain") << "x";

@@ -97,6 +97,28 @@ class Process {
   std::optional<int> m_status;
 };
 
+// A scratch folder with a game of one script in game/ and a lock folder run/; the programs started
+// for it get their own lock folder, SDL's dummy drivers (no display, no sound device).
+struct ScratchGame {
+  std::filesystem::path path;
+  explicit ScratchGame(const std::string& start_script = "::START\r\n") {
+    char tmpl[] = "/tmp/qor-tools-XXXXXX";
+    path = mkdtemp(tmpl);
+    std::filesystem::create_directories(path / "game" / "txt");
+    std::filesystem::create_directories(path / "run");
+    std::ofstream(path / "game" / "txt" / "START.TXT", std::ios::binary) << start_script;
+  }
+  ~ScratchGame() { std::filesystem::remove_all(path); }
+  ScratchGame(const ScratchGame&) = delete;
+  ScratchGame& operator=(const ScratchGame&) = delete;
+  std::string GameDir() const { return (path / "game").string(); }
+  std::filesystem::path Save(const char* name) const { return path / "game" / "save" / name; }
+  std::map<std::string, std::string> Env() const { return Env(path / "run"); }
+  std::map<std::string, std::string> Env(const std::filesystem::path& run) const {
+    return {{"XDG_RUNTIME_DIR", run.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  }
+};
+
 // Waits until the condition holds or the limit passes.
 template <class F>
 bool eventually(F cond, std::chrono::milliseconds limit) {

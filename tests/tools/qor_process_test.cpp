@@ -16,21 +16,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Game {
-  fs::path path;
-  Game() {
-    char tmpl[] = "/tmp/qor-process-XXXXXX";
-    path = mkdtemp(tmpl);
-    fs::create_directories(path / "game" / "txt");
-    fs::create_directories(path / "run");
-    // A game that waits for a click that never comes.
-    std::ofstream(path / "game" / "txt" / "START.TXT", std::ios::binary) << "::START\r\nwait(100000000)\r\n";
-  }
-  ~Game() { fs::remove_all(path); }
-  fs::path Save(const char* name) const { return path / "game" / "save" / name; }
-  std::map<std::string, std::string> Env(const fs::path& run) const {
-    return {{"XDG_RUNTIME_DIR", run.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-  }
+// A game that waits for a click that never comes.
+struct Game : qor_test::ScratchGame {
+  Game() : ScratchGame("::START\r\nwait(100000000)\r\n") {}
 };
 
 // Started once its saved files are there: the settings are read (and made) before the loop runs.
@@ -43,7 +31,7 @@ bool started(const Game& g) {
 TEST(QorProcess, SignalsEndItAsAConfirmedQuitWithoutAsking) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     Game g;
-    qor_test::Process qor("qor", {(g.path / "game").string()}, g.Env(g.path / "run"), g.path);
+    qor_test::Process qor("qor", {g.GameDir()}, g.Env(), g.path);
     ASSERT_TRUE(qor.Started());
     ASSERT_TRUE(started(g)) << qor.Err();
     // Written again on the way out, as after a confirmed quit.
@@ -67,11 +55,11 @@ TEST(QorProcess, SignalsEndItAsAConfirmedQuitWithoutAsking) {
 TEST(QorProcess, ASecondCopyOfTheSameUserSaysWhyItEnds) {
   Game g;
   fs::create_directories(g.path / "other");
-  qor_test::Process first("qor", {(g.path / "game").string()}, g.Env(g.path / "run"), g.path);
+  qor_test::Process first("qor", {g.GameDir()}, g.Env(), g.path);
   ASSERT_TRUE(started(g)) << first.Err();
 
   fs::create_directories(g.path / "second");
-  qor_test::Process second("qor", {(g.path / "game").string()}, g.Env(g.path / "run"), g.path / "second");
+  qor_test::Process second("qor", {g.GameDir()}, g.Env(), g.path / "second");
   auto status = second.Wait(10s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
@@ -81,7 +69,7 @@ TEST(QorProcess, ASecondCopyOfTheSameUserSaysWhyItEnds) {
 
   // Another user's copy (another runtime folder) runs beside it.
   fs::create_directories(g.path / "third");
-  qor_test::Process other("qor", {(g.path / "game").string()}, g.Env(g.path / "other"), g.path / "third");
+  qor_test::Process other("qor", {g.GameDir()}, g.Env(g.path / "other"), g.path / "third");
   EXPECT_FALSE(other.Wait(1500ms).has_value()) << "it ended: " << other.Err();
   EXPECT_FALSE(fs::is_empty(g.path / "other"));
 
@@ -95,7 +83,7 @@ TEST(QorProcess, WithoutADisplayItSaysSoAndEnds) {
   // A console with a screen of its own is a display: nothing to check there.
   if (fs::exists("/dev/dri/card0")) GTEST_SKIP() << "this machine has a DRM device";
   Game g;
-  qor_test::Process qor("qor", {(g.path / "game").string()},
+  qor_test::Process qor("qor", {g.GameDir()},
                         {{"XDG_RUNTIME_DIR", (g.path / "run").string()},
                          {"SDL_VIDEODRIVER", ""},
                          {"DISPLAY", ""},
