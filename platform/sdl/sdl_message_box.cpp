@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_message_box.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/messages.h"
@@ -18,6 +19,8 @@ constexpr int kButtonHeight = 26;
 constexpr int kButtonMinWidth = 84;
 constexpr int kGap = 10;
 constexpr int kMinWidth = 260;
+constexpr int kMaxTextWidth = 1000;
+constexpr size_t kMaxLines = 30;
 
 struct Button {
   int id;
@@ -46,6 +49,42 @@ std::vector<std::string> lines_of(const std::string& text) {
     if (c == '\r') continue;
     if (c == '\n') out.emplace_back();
     else out.back() += c;
+  }
+  return out;
+}
+
+// The lines of the text as they fit max_width: a longer line is broken between characters, and
+// past kMaxLines the rest is left out, the last line marked as cut.
+std::vector<std::string> wrap_lines(MenuFont& font, const std::vector<std::string>& paragraphs, int max_width) {
+  std::map<std::string, int> advance;
+  auto width_of = [&](const std::string& ch) {
+    auto it = advance.find(ch);
+    if (it == advance.end()) it = advance.emplace(ch, font.Render(ch, kTextPx).width).first;
+    return it->second;
+  };
+  std::vector<std::string> out;
+  for (const auto& p : paragraphs) {
+    std::string line;
+    int w = 0;
+    for (size_t i = 0; i < p.size();) {
+      const unsigned char c = static_cast<unsigned char>(p[i]);
+      const size_t n = std::min(p.size() - i, size_t(c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4));
+      const std::string ch = p.substr(i, n);
+      i += n;
+      const int cw = width_of(ch);
+      if (w + cw > max_width && !line.empty()) {
+        out.push_back(line);
+        line.clear();
+        w = 0;
+      }
+      line += ch;
+      w += cw;
+    }
+    out.push_back(line);
+  }
+  if (out.size() > kMaxLines) {
+    out.resize(kMaxLines);
+    out.back() += "…";
   }
   return out;
 }
@@ -93,19 +132,6 @@ class Box {
   Box& operator=(const Box&) = delete;
 
   bool Open(SDL_Window* owner) {
-    // The size comes from the text, measured before there is a window to draw in.
-    int text_w = 0, text_h = 0, button_w = kButtonMinWidth;
-    for (const auto& line : m_text) {
-      TextBitmap bm = m_font.Render(line, kTextPx);
-      text_w = std::max(text_w, bm.width);
-      text_h += bm.height;
-    }
-    for (const auto& b : m_buttons) button_w = std::max(button_w, m_font.Render(b.label, kButtonPx).width + 24);
-    m_buttonWidth = button_w;
-    const int row_w = int(m_buttons.size()) * button_w + (int(m_buttons.size()) - 1) * kGap;
-    m_w = std::max({kMinWidth, text_w + 2 * kPad, row_w + 2 * kPad});
-    m_h = kPad + text_h + kPad + kButtonHeight + kPad;
-
     // Centred on the owner's window; on the desktop's first screen without one.
     SDL_Rect area{0, 0, 0, 0};
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
@@ -117,6 +143,20 @@ class Box {
     } else if (SDL_GetDisplayBounds(0, &area) != 0) {
       area = SDL_Rect{0, 0, 1920, 1080};
     }
+    // The size comes from the text, measured before there is a window to draw in; a long line is
+    // broken so that the box and its buttons stay on the screen.
+    m_text = wrap_lines(m_font, m_text, std::clamp(area.w * 5 / 8, kMinWidth, kMaxTextWidth));
+    int text_w = 0, text_h = 0, button_w = kButtonMinWidth;
+    for (const auto& line : m_text) {
+      TextBitmap bm = m_font.Render(line, kTextPx);
+      text_w = std::max(text_w, bm.width);
+      text_h += bm.height;
+    }
+    for (const auto& b : m_buttons) button_w = std::max(button_w, m_font.Render(b.label, kButtonPx).width + 24);
+    m_buttonWidth = button_w;
+    const int row_w = int(m_buttons.size()) * button_w + (int(m_buttons.size()) - 1) * kGap;
+    m_w = std::max({kMinWidth, text_w + 2 * kPad, row_w + 2 * kPad});
+    m_h = kPad + text_h + kPad + kButtonHeight + kPad;
     m_window = SDL_CreateWindow(m_caption.c_str(), area.x + (area.w - m_w) / 2, area.y + (area.h - m_h) / 2, m_w, m_h,
                                 flags);
     if (!m_window) return false;
