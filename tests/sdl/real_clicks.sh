@@ -68,12 +68,14 @@ click_third() {
   xdotool click 1
   sleep 0.5
 }
-picked=$(until_branch picked-2 picked-other click_third)
-if [ "$picked" != picked-2 ]; then
-  echo "the third choice was not taken (got '${picked:-nothing}'); focus on $(xdotool getwindowfocus 2>/dev/null), game window $wid"
+# Ends the test with why and what the program said.
+fail() {
+  echo "$1"
   cat "$work/out.txt"
   exit 1
-fi
+}
+picked=$(until_branch picked-2 picked-other click_third)
+[ "$picked" = picked-2 ] || fail "the third choice was not taken (got '${picked:-nothing}'); focus on $(xdotool getwindowfocus 2>/dev/null), game window $wid"
 
 # The same choices again, picked with Return after the pointer was put on the first one by an
 # absolute move (a warp, as a tablet or a remote desktop moves it): the last relative move and
@@ -87,11 +89,7 @@ key_on_first() {
   sleep 0.5
 }
 picked=$(until_branch hover-1 hover-other key_on_first)
-if [ "$picked" != hover-1 ]; then
-  echo "Return after an absolute move did not take the choice under the pointer (got '${picked:-nothing}')"
-  cat "$work/out.txt"
-  exit 1
-fi
+[ "$picked" = hover-1 ] || fail "Return after an absolute move did not take the choice under the pointer (got '${picked:-nothing}')"
 
 # A box: a window of its own found by its caption (compared here, since the search's pattern match
 # does not take every locale's multibyte text), not the one given as $2.
@@ -113,29 +111,24 @@ geometry() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {printf "%s ", $2}'
 }
 read -r gx gy gw gh <<<"$(geometry "$wid")"
-box1=$(find_box 'debugコマンド実行') || { echo "no first box"; exit 1; }
+box1=$(find_box 'debugコマンド実行') || fail "no first box"
 sleep 0.3
 read -r b1x b1y b1w b1h <<<"$(geometry "$box1")"
 centred() {
   local dx=$(( ($1 + $3 / 2) - (gx + gw / 2) )) dy=$(( ($2 + $4 / 2) - (gy + gh / 2) ))
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
 }
-if ! centred "$b1x" "$b1y" "$b1w" "$b1h"; then
-  echo "the box at $b1x,$b1y ${b1w}x$b1h is not centred on the game window at $gx,$gy ${gw}x$gh"
-  exit 1
-fi
+centred "$b1x" "$b1y" "$b1w" "$b1h" ||
+  fail "the box at $b1x,$b1y ${b1w}x$b1h is not centred on the game window at $gx,$gy ${gw}x$gh"
 xdotool windowfocus --sync "$box1" key Return
-box2=$(find_box 'debugコマンド実行' "$box1") || { echo "no second box"; exit 1; }
+box2=$(find_box 'debugコマンド実行' "$box1") || fail "no second box"
 sleep 0.5
 read -r b2x b2y b2w b2h <<<"$(geometry "$box2")"
-centred "$b2x" "$b2y" "$b2w" "$b2h" || { echo "the second box is not centred"; exit 1; }
+centred "$b2x" "$b2y" "$b2w" "$b2h" || fail "the second box is not centred"
 # The first box's left end, which the narrower second one leaves free: it must show the game now,
 # as it does once both boxes are gone.
 strip_w=$((b2x - b1x))
-if [ "$strip_w" -le 0 ]; then
-  echo "the second box ($b2w wide) is not narrower than the first ($b1w)"
-  exit 1
-fi
+[ "$strip_w" -gt 0 ] || fail "the second box ($b2w wide) is not narrower than the first ($b1w)"
 during=$("$probe" "$b1x" "$b1y" "$strip_w" "$b1h")
 xdotool windowfocus --sync "$box2" key Return
 for _ in $(seq 1 50); do
@@ -144,10 +137,7 @@ for _ in $(seq 1 50); do
 done
 sleep 0.5
 after=$("$probe" "$b1x" "$b1y" "$strip_w" "$b1h")
-if [ "$during" != "$after" ]; then
-  echo "the first box was still on the screen while the second one was up"
-  exit 1
-fi
+[ "$during" = "$after" ] || fail "the first box was still on the screen while the second one was up"
 
 # The menu: "システム" opens at the strip's left, "ゲームの終了" is its second item.
 xdotool mousemove --window "$wid" 30 10
@@ -155,23 +145,16 @@ press
 sleep 0.5
 xdotool mousemove --window "$wid" 100 55
 press
-box=$(find_box '確認') || { echo "no confirmation box"; exit 1; }
+box=$(find_box '確認') || fail "no confirmation box"
 sleep 0.3
 xdotool windowfocus --sync "$box" key Return
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
 done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the program did not quit after the confirmation"
-  exit 1
-fi
+! kill -0 "$pid" 2>/dev/null || fail "the program did not quit after the confirmation"
 status=0
 wait "$pid" || status=$?
 pid=
-if [ "$status" -ne 0 ]; then
-  echo "exit status $status"
-  cat "$work/out.txt"
-  exit 1
-fi
+[ "$status" -eq 0 ] || fail "exit status $status"
 echo "picked the third choice by click and the first by key after a warp, two boxes centred and cleared, quit through the menu"
