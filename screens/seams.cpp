@@ -2,5 +2,3 @@
 
 int RunSaveScreen(int) { return 0; }
 int QuickSaveSlot() { return 0; }
-int RunYesNoBox(int) { return -1; }
-void RunBrandLogo() {}

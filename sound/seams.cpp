@@ -2,6 +2,8 @@
 
 int InitSoundPlayer(HWND) { return 0; }
 void ReleaseSoundPlayer() {}
+int PlaySoundFile(int32_t, const std::string&, const std::string&, int32_t) { return 0; }
+void SoundFadeTick() {}
 bool SoundChannelBusy(int) { return false; }
 void StopSoundChannel(int) {}
 void MarkVoiceEndPosted() {}

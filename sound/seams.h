@@ -3,6 +3,7 @@
 // takes it over; then its line leaves this file, and the file goes with the last one.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
@@ -10,6 +11,11 @@
 // device (every sound operation then does nothing).
 int InitSoundPlayer(HWND hwnd);
 void ReleaseSoundPlayer();
+// A sound asked for by kind ("bgm", "env", "se", "cv") and name: 1 when it plays, 0 when nothing
+// could be played (always, until the player is built: the screens are silent).
+int PlaySoundFile(int32_t type, const std::string& name, const std::string& kind, int32_t slot);
+// The sound fades and ducking, run by the modal screens on every pass of their loop.
+void SoundFadeTick();
 // Sound channels: 0 music, 1 ambient, 2 voice, 3 to 18 effects.
 bool SoundChannelBusy(int channel);
 void StopSoundChannel(int channel);
