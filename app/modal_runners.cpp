@@ -84,9 +84,12 @@ int CQorBase::RunMsgMode(int kind) {
   if (!s) return -1;
   m_bMsgModeBusy = 1;
   // No movie screen is built yet, so no movie plays behind the box.
-  const int r = run_screen(*this, s->msg, MenuRule::kYesNo,
-                           [&](const ScreenContext& c) { return s->msg.Open(kind, c, nullptr); });
+  int r = run_screen(*this, s->msg, MenuRule::kYesNo,
+                     [&](const ScreenContext& c) { return s->msg.Open(kind, c, nullptr); });
   m_bMsgModeBusy = 0;
+  // A box the closing window ended answers no: a quit that was confirmed (or a quit signal) is
+  // not followed by the system box asking the same question again.
+  if (r == -1 && s->msg.m_bQuit) r = 2;
   return r;
 }
 

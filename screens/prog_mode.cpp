@@ -23,6 +23,9 @@ int32_t IProgMode::OnMessage(HWND, uint32_t msg, uintptr_t, intptr_t) {
       Paint(0, 0, kVsWidth, kVsHeight, 0, 0, nullptr);
       break;
     case WM_CLOSE:
+    // The window can also go without a close request (a quit signal, the end of a headless run):
+    // the screen ends as after a confirmed close, or its loop would outlive the window.
+    case WM_DESTROY:
       m_nResult = -1;
       m_bRunning = 0;
       m_bQuit = 1;

@@ -45,8 +45,8 @@ class IProgMode : public IWinHook {
   IProgMode& operator=(const IProgMode&) = delete;
 
   // WM_PAINT repaints from the display screen; WM_CLOSE (which reaches a screen only once the
-  // player confirmed quitting) ends it with -1 and sets the quit flag for good. Always 0: the
-  // message goes on to later hooks.
+  // player confirmed quitting) and WM_DESTROY end it with -1 and set the quit flag for good.
+  // Always 0: the message goes on to later hooks.
   int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   // The mouse at (0, 0), Enter, then Loop; the result.
   int Run();
