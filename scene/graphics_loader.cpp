@@ -257,9 +257,11 @@ bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, 
   const int64_t h = sh < 0 ? -int64_t(sh) : sh;
   const bool is_msk = ext == "msk";
   const bool is_bmp = bitmap_rows(ext, n, bits, off_bits, w, h);
-  // A bitmap's palette follows its own info header; an .abm's header is always the short one.
+  // A bitmap's palette follows its own info header. An .abm's header is always the short one, so
+  // a packed picture with a longer one is a bitmap's, whatever its rows look like.
   uint32_t pal_at = kShell;
-  if (is_bmp && !BmpPaletteOffset(d, n, &pal_at, why)) return false;
+  const bool long_header = ext == "cmp" && read_le32(d + 14) > kBmpInfoHeader;
+  if ((is_bmp || long_header) && !BmpPaletteOffset(d, n, &pal_at, why)) return false;
   if (mode == 6) {
     // Only 8-bit planes can be rule masks.
     if (bits != 8 || !side_ok(w) || !side_ok(h)) return fail(why, "not an 8-bit plane");

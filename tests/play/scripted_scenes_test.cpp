@@ -356,11 +356,18 @@ TEST_F(OddPictures, OddWidthPicturesLookTheSameLooseAsMembersAndPacked) {
 TEST_F(OddPictures, BitmapsWithTheLongerHeadersOfImageEditorsLookAsTheirPixels) {
   // The palette follows the info header, whatever its length, and the rows start where the file
   // header says.
+  // Four indices a row need no padding, as in an .abm: packed, only the header tells the two apart.
+  Bytes four_wide;
+  for (int y = 0; y < kOddH; ++y) {
+    for (int x = 0; x < kOddW; ++x) four_wide.push_back(uint8_t(1 + x + 3 * y));
+    four_wide.push_back(0);
+  }
   std::vector<PictureFormat> formats;
   for (uint32_t header : {40u, 108u, 124u}) {
     const std::string h = std::to_string(header);
     formats.push_back({"b24h" + h, ".bmp", WriteBmp24(kOddW, kOddH, OddPicture(), true, header)});
     formats.push_back({"b8h" + h, ".bmp", WriteBmp8(kOddW, kOddH, OddPalette(), OddIndices(), true, header)});
+    formats.push_back({"b8w4h" + h, ".bmp", WriteBmp8(kOddW + 1, kOddH, OddPalette(), four_wide, true, header)});
   }
   ExpectEachAsDrawn(formats, {{"l", Store::kLoose}, {"p", Store::kPacked}});
 }
