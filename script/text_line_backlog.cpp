@@ -2,11 +2,10 @@
 // goes (this page or a new one), with the page-end mark moved between entries. An entry's
 // rectangle (its hover and voice replay) is where the backlog page draws its text, and a page
 // holds the entries drawn on it: one blank line after each entry outside page mode, none in it.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
-
-#include <algorithm>
 
 #include "platform/cp932.h"
 #include "scene/backlog.h"
