@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
+#include "script/global_data.h"
 #include "script/loader.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
@@ -127,6 +128,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   StartScript("START");
   MarkRead();
   g_pfnSceneStep = SceneResetCallback;
+  g_pfnBeforePumpPass = FlushGlobalData;
   s_bGameDataReady = true;
   return 1;
 }
@@ -134,6 +136,9 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
 void ReleaseGameData() {
   if (!s_bGameDataReady) return;
   s_bGameDataReady = false;
+  // The last globals the script changed, before anything else is let go.
+  FlushGlobalData();
+  g_pfnBeforePumpPass = nullptr;
   StopAvi();
   ReleaseSoundPlayer();
   g_bSoundReady = 0;

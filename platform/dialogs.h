@@ -9,6 +9,8 @@ namespace plat {
 
 // A modal box; text and caption are CP932. Returns IDOK, IDCANCEL, IDYES or IDNO.
 int message_box(HWND owner, std::string_view text, std::string_view caption, uint32_t type);
+// How many boxes have been asked for so far (wrapping): a run of script steps ends after one.
+uint32_t message_box_count();
 // Hands an address or a file to the desktop's opener (never through a shell).
 bool open_with_desktop(std::string_view target);
 
