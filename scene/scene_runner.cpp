@@ -5,13 +5,18 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
+#include "scene/msg_input.h"
+#include "scene/msg_window.h"
+#include "scene/seams.h"
+#include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
+#include "script/text_line.h"
+#include "sound/seams.h"
 
 namespace {
 

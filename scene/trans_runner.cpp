@@ -5,7 +5,6 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "gfx/buffer.h"
 #include "gfx/scale.h"
 #include "gfx/virtual_screen.h"

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/trace.h"
@@ -19,6 +18,7 @@
 #include "scene/refresh.h"
 #include "scene/scene_runner.h"
 #include "scene/typewriter_cursor.h"
+#include "scene/wait_state.h"
 #include "script/commands.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"

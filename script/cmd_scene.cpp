@@ -4,7 +4,6 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "archive/arc.h"
 #include "archive/bytes.h"
 #include "gfx/virtual_screen.h"
@@ -17,6 +16,7 @@
 #include "scene/sprite_commands.h"
 #include "scene/sprite_draw.h"
 #include "scene/tone_filter.h"
+#include "scene/wait_state.h"
 #include "script/commands.h"
 #include "script/script_state.h"
 #include "script/symbol.h"

@@ -5,23 +5,30 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/compose.h"
+#include "scene/msg_window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
+#include "scene/seams.h"
+#include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
 #include "script/loader.h"
 #include "script/read_data.h"
 #include "script/script_state.h"
+#include "script/seams.h"
 #include "script/system_data.h"
+#include "script/text_line.h"
 #include "script/text_ops.h"
+#include "sound/seams.h"
 
 std::string g_szMemo;
 
@@ -157,18 +164,18 @@ void CmdFloat() {
   switch (ArgInt(0)) {
     case 1: OpenSaveMenu(); break;
     case 2: OpenLoadMenu(); break;
-    case 3: RunCGMode(); break;
-    case 4: RunHMode(); break;
-    case 5: RunBGMMode(); break;
-    case 6: RunEndMode(); break;
+    case 3: g_pfnRunCGMode(); break;
+    case 4: g_pfnRunHMode(); break;
+    case 5: g_pfnRunBGMMode(); break;
+    case 6: g_pfnRunEndMode(); break;
     case 7:
       if (qb && qb->m_bSaveEnabled) QuickSave();
       break;
     case 8:
       if (qb && qb->m_bLoadEnabled) QuickLoad();
       break;
-    case 9: RunConfigMode(); break;
-    case 10: RunStigmaMode(a == 0 || a == 1 ? a : 2); break;
+    case 9: g_pfnRunConfigMode(); break;
+    case 10: g_pfnRunStigmaMode(a == 0 || a == 1 ? a : 2); break;
     case 12: OpenDocument(g_anArgType[1] == '$' ? ArgText(1) : ""); break;
     default: break;
   }

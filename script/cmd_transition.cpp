@@ -2,7 +2,9 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
+#include "archive/arc.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"
@@ -14,11 +16,8 @@
 #include "scene/sprite.h"
 #include "scene/trans_runner.h"
 #include "scene/wait_state.h"
-#include "archive/arc.h"
 #include "script/commands.h"
 #include "script/script_state.h"
-
-void PresentScreen();
 
 namespace {
 

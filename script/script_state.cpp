@@ -25,6 +25,7 @@ size_t g_nStepLinesLoaded = 0;
 std::string g_szLabel;
 std::string g_szLocalLabel;
 int32_t g_nCmdIndex = -1;
+int32_t g_nScriptMode = 0;
 
 namespace {
 char s_argBlocks[kArgSlots][kArgBlockSize];

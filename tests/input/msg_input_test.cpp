@@ -2,6 +2,8 @@
 // boxes without a window, the player's hide toggle, auto mode over a system button.
 #include "input_fixture.h"
 
+#include "scene/typewriter.h"
+
 namespace input_test {
 namespace {
 

@@ -1,6 +1,7 @@
 // The demo game's script shows its scene through the real loader and interpreter: backgrounds,
 // two characters with expressions (one an animated frame set), a system frame set, a button,
 // a gauge and a greyed event picture.
+#include "scene/wait_state.h"
 #include "tests/archive/run_tool.h"
 #include "tests/scene/sprite_fixture.h"
 
