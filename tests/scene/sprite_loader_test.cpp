@@ -237,7 +237,7 @@ TEST_F(Loader, ALooseImageThatLinksOutOfTheGameIsMissing) {
   EXPECT_FALSE(LoadGraphic(&s, "leak", 0, nullptr, 0, 0));
   EXPECT_FALSE(ExportGraphic("leak", nullptr));
   EXPECT_FALSE(std::filesystem::exists(m_dir / "save" / "bmp" / "leak.abm"));
-  EXPECT_EQ(Boxes().back(), "[ファイルオープンエラー] 不正なグラフィック指定：leak");
+  EXPECT_EQ(Boxes(), std::vector<std::string>(2, "[ファイルオープンエラー] 不正なグラフィック指定：leak"));
   std::filesystem::remove_all(outside);
 }
 
