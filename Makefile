@@ -28,10 +28,11 @@ test: debug
 	cd $(DEBUG) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer runs of the game-data readers (clang), FUZZ_SECONDS each; then random and mutated
-# scripts through the sanitized qor-headless on the demo game for FUZZ_SECONDS, each run under a
-# time and a memory limit. Findings land in build/fuzz/findings.
+# scripts through the sanitized qor-headless on the demo game for FUZZ_SECONDS, FUZZ_JOBS at a
+# time, each run under a time and a memory limit. Findings land in build/fuzz/findings.
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 FUZZ_TARGETS := arc_index huffman abm bmp msk
 fuzz: deps debug
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,7 +46,7 @@ fuzz: deps debug
 	done
 	$(DEBUG)/bin/mkdemo demo $(FUZZ)/demo
 	ASAN_OPTIONS=detect_leaks=1 $(DEBUG)/bin/script_fuzz --headless $(DEBUG)/bin/qor-headless --base $(FUZZ)/demo \
-	  --seconds $(FUZZ_SECONDS) --jobs $(JOBS) --rss-mb 2048 --findings $(FUZZ)/findings/script
+	  --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --rss-mb 2048 --findings $(FUZZ)/findings/script
 
 clean:
 	rm -rf build
