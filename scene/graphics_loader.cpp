@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/name_chars.h"
 #include "platform/trace.h"
 #include "scene/sprite.h"
 #include "scene/tone_filter.h"
@@ -34,7 +35,7 @@ void graphic_box(const std::string& what, const char* caption_utf8) {
 }
 
 std::string lower_ext(const std::string& name) {
-  size_t slash = name.find_last_of("\\/");
+  size_t slash = plat::last_name_separator(name);
   size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   std::string e = name.substr(dot + 1);
@@ -421,7 +422,7 @@ bool ExportGraphic(const std::string& name, CArc* arc) {
     case Lookup::kFound: break;
   }
   // Only the base name goes into the export folder.
-  size_t slash = found.name.find_last_of("\\/");
+  size_t slash = plat::last_name_separator(found.name);
   std::string base = slash == std::string::npos ? found.name : found.name.substr(slash + 1);
   if (base.empty() || base == "." || base == "..") {
     graphic_box(name, "ファイルオープンエラー");
