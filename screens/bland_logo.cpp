@@ -54,24 +54,15 @@ bool CBlandLogo::Hold(uint32_t ms, bool while_sound) {
 }
 
 void CBlandLogo::Enter() {
-  m_bRunning = 1;
-  m_nResult = 0;
-  if (!LoadBmpToBuffer("ld_logo.bmp", &m_Logo)) {
-    m_nResult = -1;
-    m_bRunning = 0;
-    return;
-  }
+  BeginEnter();
+  if (!LoadBmpToBuffer("ld_logo.bmp", &m_Logo)) return FailEnter();
   if (!LogoFadeIn()) return;
   EngineSrand(plat::time_ms());
   EngineRand();
   PlayClick("aa_sys00");
   if (!Hold(kHoldMs, true)) return;
   if (!LogoFadeOut()) return;
-  if (!LoadBmpToBuffer("ld_logo2.bmp", &m_Logo)) {
-    m_nResult = -1;
-    m_bRunning = 0;
-    return;
-  }
+  if (!LoadBmpToBuffer("ld_logo2.bmp", &m_Logo)) return FailEnter();
   if (!LogoFadeIn()) return;
   // The last fade-out comes from OnFrame once the logo sound has ended.
   Hold(kHoldMs, false);

@@ -11,9 +11,6 @@ class CBlandLogo : public IProgMode {
   // 0 after the logos, -1 when an image is missing or the surface cannot be made.
   int Open(const ScreenContext& ctx);
 
-  void Paint(int32_t x, int32_t y, int32_t width, int32_t height, int32_t, int32_t, HWND dc) override {
-    PaintWindow(x, y, width, height, dc);
-  }
   void Enter() override;
   void OnFrame() override;
   void OnDecide() override;

@@ -35,13 +35,8 @@ int CEndMode::Open(const ScreenContext& ctx) {
 }
 
 void CEndMode::Enter() {
-  m_bRunning = 1;
-  m_nResult = 0;
-  if (!LoadBmpToBuffer("endm_bk.bmp", &m_Background)) {
-    m_nResult = -1;
-    m_bRunning = 0;
-    return;
-  }
+  BeginEnter();
+  if (!LoadBmpToBuffer("endm_bk.bmp", &m_Background)) return FailEnter();
   ScreenFadeOut(m_BackView);
   Compose();
   ScreenFadeIn(m_List);

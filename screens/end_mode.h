@@ -11,9 +11,6 @@ class CEndMode : public IProgMode {
   // 0 after the list was shown, -1 when it did not run or ended by a close request.
   int Open(const ScreenContext& ctx);
 
-  void Paint(int32_t x, int32_t y, int32_t width, int32_t height, int32_t, int32_t, HWND dc) override {
-    PaintWindow(x, y, width, height, dc);
-  }
   void Enter() override;
   void OnDecide() override { Close(KEY_DECIDE); }
   void OnCancel() override { Close(KEY_CANCEL); }

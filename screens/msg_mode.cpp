@@ -48,8 +48,7 @@ int CMsgMode::Open(int kind, const ScreenContext& ctx, IPausedMovie* movie) {
 
 void CMsgMode::Enter() {
   m_nHover = m_nPrevHover = kNoButton;
-  m_bRunning = 1;
-  m_nResult = 0;
+  BeginEnter();
   if (m_pMovie && m_pMovie->IsRunning()) {
     m_pMovie->Pause();
     m_pMovie->CopyFrame(&m_Composed);
@@ -60,11 +59,7 @@ void CMsgMode::Enter() {
   CopyRect32(&m_Background, &m_Composed, 0, 0, kVsWidth, kVsHeight, 0, 0);
   CopyRect32(&m_Background, &m_Scratch, 0, 0, kVsWidth, kVsHeight, 0, 0);
   const MsgKind& kind = kMsgKindTable[m_nKind];
-  if (!LoadAbmToBuffer(kind.image, &m_Box)) {
-    m_nResult = -1;
-    m_bRunning = 0;
-    return;
-  }
+  if (!LoadAbmToBuffer(kind.image, &m_Box)) return FailEnter();
   PlayClick(kind.open_sound);
 
   CopyRect32(&m_Background, &m_Composed, 0, 0, kVsWidth, kVsHeight, 0, 0);

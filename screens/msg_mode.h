@@ -12,9 +12,6 @@ class CMsgMode : public IProgMode {
   // the movie screen's player behind the box, or null.
   int Open(int kind, const ScreenContext& ctx, IPausedMovie* movie);
 
-  void Paint(int32_t x, int32_t y, int32_t width, int32_t height, int32_t, int32_t, HWND dc) override {
-    PaintWindow(x, y, width, height, dc);
-  }
   void Enter() override;
   void OnFrame() override;
   void OnDecide() override;

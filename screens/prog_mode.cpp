@@ -50,10 +50,6 @@ void IProgMode::Paint(int32_t x, int32_t y, int32_t width, int32_t height, int32
   PresentScreen();
 }
 
-void IProgMode::PaintWindow(int32_t x, int32_t y, int32_t width, int32_t height, HWND dc) {
-  IProgMode::Paint(x, y, width, height, x, y, dc);
-}
-
 int IProgMode::Pump() {
   PumpPass(m_dwLastTick);
   int32_t x = 0, y = 0;

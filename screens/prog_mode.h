@@ -51,13 +51,17 @@ class IProgMode : public IWinHook {
   // The mouse at (0, 0), Enter, then Loop; the result.
   int Run();
   // The rectangle to the window (nothing while the result is -1), then the scaled presenter's
-  // present. `dc` is the target window, null for the window of the screens.
+  // present. `dc` is the target window, null for the window of the screens. Every caller here
+  // paints a rectangle from the same place of the display (WM_PAINT repaints the whole picture),
+  // so a PaintWindow (the source point at the destination) would be this very call.
   virtual void Paint(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy, HWND dc);
   // While the pump says running: OnFrame, the sound fades, the handler of the first held key
   // (decide, cancel, up, down, left, right, Ctrl) with the cursor mapped into m_nMouseX/Y, and
   // the present of display mode 1 while m_bPresent is set.
   int Loop();
 
+  // Sets running 1 and result 0 first (BeginEnter); a screen that cannot load its images ends
+  // with FailEnter: result -1, running 0, nothing drawn.
   virtual void Enter() {}
   virtual void OnFrame() {}
   virtual void OnDecide() {}
@@ -71,8 +75,7 @@ class IProgMode : public IWinHook {
   // One modal tick: at most one message, the full-screen menu bar by the cursor, the pacing
   // sleep. Returns m_bRunning.
   int Pump();
-  // Paint with the source point at (x, y): what the screens paint after every change.
-  void PaintWindow(int32_t x, int32_t y, int32_t width, int32_t height, HWND dc = nullptr);
+  // The whole picture: what the screens paint after every change.
   void PaintAll() { Paint(0, 0, 1280, 720, 0, 0, nullptr); }
   // Pumps while any of the keys is held; stops early when the pump ends the screen.
   void WaitRelease(uint32_t keys);
@@ -119,6 +122,14 @@ class IProgMode : public IWinHook {
   void RestoreFrame(int32_t saved);
   // The game picture back: the back buffer over the whole display, painted.
   void RestoreDisplay();
+  void BeginEnter() {
+    m_bRunning = 1;
+    m_nResult = 0;
+  }
+  void FailEnter() {
+    m_nResult = -1;
+    m_bRunning = 0;
+  }
 
   // Timed fade steps: for each i below `count`, pump, draw(i), paint the whole screen and pump
   // until 15 ms have passed; then Ctrl leaves the steps, and with `cancel_stops` the cancel key

@@ -110,17 +110,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   // Log lines of a kind since the test began, without time and kind.
-  std::vector<std::string> Log(const std::string& kind) {
-    std::vector<std::string> out;
-    auto lines = runner->LogLines();
-    for (size_t i = m_logStart; i < lines.size(); ++i) {
-      const std::string& l = lines[i];
-      const size_t a = l.find('\t');
-      if (a == std::string::npos || l.compare(a + 1, kind.size() + 1, kind + "\t") != 0) continue;
-      out.push_back(l.substr(a + kind.size() + 2));
-    }
-    return out;
-  }
+  std::vector<std::string> Log(const std::string& kind) { return qor_test::LogOf(*runner, kind, m_logStart); }
 
   qor_test::GameDir game;
   std::unique_ptr<plat::headless::Runner> runner;
