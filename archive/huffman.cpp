@@ -31,7 +31,8 @@ constexpr size_t kFinalBytes = 136;       // left to the exact steps at the end:
 constexpr size_t kScratchMax = 32 << 20;  // bytes for the later lanes' output
 constexpr uint64_t kCutBytes = 16;        // a lane's fast run stops this far before the next cut
 
-enum Meet : int { kNone = -1, kFull = -2, kEnded = -3 };
+// What Meet returns besides the index of a mark.
+enum MeetResult : int { kNone = -1, kFull = -2, kEnded = -3 };
 
 class Decoding {
  public:
