@@ -89,17 +89,22 @@ struct Path {
 };
 const Path kPaths[] = {{"best", trans::BlurPath::Best}, {"sse2", trans::BlurPath::Sse2}, {"plain", trans::BlurPath::Plain}};
 
-void ExpectSame(int32_t tw, int32_t th, int32_t sw, int32_t sh, const std::vector<float>& xs) {
-  const Pic src(sw, sh, uint32_t(tw * 31 + sw)), start(tw, th, uint32_t(th * 17 + sh));
+void ExpectSameFrom(const Pic& src, const Pic& start, const std::vector<float>& xs, const std::string& what) {
   for (float x : xs) {
     Pic want(start);
     ref::BlurSmear(&want.b, &src.b, x);
     for (const Path& p : kPaths) {
       Pic got(start);
       trans::BlurSmearOn(&got.b, &src.b, x, p.path);
-      ASSERT_EQ(Diff(got, want), "") << p.name << " " << tw << "x" << th << " from " << sw << "x" << sh << " at " << x;
+      ASSERT_EQ(Diff(got, want), "") << p.name << " " << what << " at " << x;
     }
   }
+}
+
+void ExpectSame(int32_t tw, int32_t th, int32_t sw, int32_t sh, const std::vector<float>& xs) {
+  const Pic src(sw, sh, uint32_t(tw * 31 + sw)), start(tw, th, uint32_t(th * 17 + sh));
+  ExpectSameFrom(src, start, xs,
+                 std::to_string(tw) + "x" + std::to_string(th) + " from " + std::to_string(sw) + "x" + std::to_string(sh));
 }
 
 // A progress for every radius 0 .. 320, and the ends and beyond.
@@ -156,15 +161,7 @@ TEST(BlurPaths, SumsAtTheirLimits) {
       for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < w; ++x)
           for (int ch = 0; ch < 4; ++ch) src.b.At(x, y)[ch] = ch == 3 ? uint8_t(x) : c.value(x, y);
-      for (float x : xs) {
-        Pic want(start);
-        ref::BlurSmear(&want.b, &src.b, x);
-        for (const Path& p : kPaths) {
-          Pic got(start);
-          trans::BlurSmearOn(&got.b, &src.b, x, p.path);
-          ASSERT_EQ(Diff(got, want), "") << p.name << " " << c.what << " " << w << " wide at " << x;
-        }
-      }
+      ExpectSameFrom(src, start, xs, std::string(c.what) + " " + std::to_string(w) + " wide");
     }
 }
 
