@@ -85,15 +85,15 @@ int IProgMode::Loop() {
   return m_nResult;
 }
 
-void IProgMode::WaitRelease(uint32_t keys) {
-  while (KeyDown(keys))
+void IProgMode::WaitRelease(uint32_t key) {
+  while (KeyDown(key))
     if (!Pump()) return;
 }
 
-bool IProgMode::KeyDown(uint32_t keys) {
+bool IProgMode::KeyDown(uint32_t key) {
   if (!m_pKeys) return false;
   POINT pt{};
-  return m_pKeys->IsDown(keys, &pt) != 0;
+  return m_pKeys->IsDown(key, &pt) != 0;
 }
 
 void IProgMode::MultiplyToDisplay(const CBuffer& source, int32_t factor) {

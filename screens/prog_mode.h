@@ -77,10 +77,10 @@ class IProgMode : public IWinHook {
   int Pump();
   // The whole picture: what the screens paint after every change.
   void PaintAll() { Paint(0, 0, 1280, 720, 0, 0, nullptr); }
-  // Pumps while any of the keys is held; stops early when the pump ends the screen.
-  void WaitRelease(uint32_t keys);
-  // CKeyManager::IsDown with the cursor point refreshed; false without a key manager.
-  bool KeyDown(uint32_t keys);
+  // Pumps while the key (one key bit) is held; stops early when the pump ends the screen.
+  void WaitRelease(uint32_t key);
+  // CKeyManager::IsDown of one key bit, the cursor refreshed; false without a key manager.
+  bool KeyDown(uint32_t key);
 
   // The screen fades over the display, from and to the source: seven steps of 32 through the
   // multiply table, each at least 15 ms, Ctrl cutting them short, none while screen effects are

@@ -7,6 +7,7 @@
 
 #include "app/core/key_manager.h"
 #include "app/core/window.h"
+#include "platform/window.h"
 #include "gfx/anti_font.h"
 #include "screens/end_mode.h"
 #include "screens/msg_mode.h"
@@ -183,6 +184,29 @@ TEST_F(Framework, TheDisplayAndTheMessageFontComeBackAsTheyWere) {
   EXPECT_EQ(std::memcmp(&g_AntiFont.Font(), &lf, sizeof lf), 0);
   EXPECT_EQ(g_AntiFont.Height(), height);
   EXPECT_EQ(g_AntiFont.Advance(), advance);
+}
+
+// What a screen draws reaches the window's picture in every display mode: in the scaled full
+// screen through the presenter's collected rectangle, otherwise straight away.
+TEST_F(Framework, TheScreensPictureReachesTheWindowInEveryDisplayMode) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    SetScreenMode(q->m_hWnd, mode);
+    ASSERT_EQ(g_nScreenMode, mode);
+    FillDisplay(0, 0, 0);
+    ProbeScreen s;
+    int seen = -1;
+    s.body = [&](ProbeScreen& p) {
+      p.FadeIn();
+      // One pass of the loop presents what the fade painted.
+      p.Pump();
+      seen = plat::window_picture(q->m_hWnd)[(size_t(360) * 1280 + 640) * 4];
+      p.m_bRunning = 0;
+    };
+    ASSERT_EQ(Open(s), 0);
+    EXPECT_EQ(seen, 200);
+  }
+  SetScreenMode(q->m_hWnd, 0);
 }
 
 int fail_surface_at = 0;
