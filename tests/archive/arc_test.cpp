@@ -93,6 +93,23 @@ TEST(Arc, LookupPassesRunInTheirOrder) {
   }
 }
 
+TEST(Arc, CaseFoldsTheWholeAlphabetAndNothingNextToIt) {
+  fs::path d = temp_dir();
+  // Z and z are one letter; '[' and '{', '@' and '`' are one case step apart too, but no letters.
+  std::string path = write(d / "x.vkp", archive({"zz.abm", "AZ", "[x", "`y"}));
+  struct Case {
+    const char* name;
+    int32_t want;
+  } cases[] = {
+      {"ZZ.ABM", 0}, {"Zz.abm", 0}, {"az", 1}, {"aZ", 1}, {"[x", 2}, {"{x", -1}, {"`y", 3}, {"@y", -1},
+  };
+  for (const auto& c : cases) {
+    CArc arc;
+    ASSERT_EQ(arc.Open(path.c_str(), 0), 1);
+    EXPECT_EQ(arc.Find(c.name), c.want) << c.name;
+  }
+}
+
 TEST(Arc, LookupStartsAtTheLastHitAndAfterAMissAtZero) {
   fs::path d = temp_dir();
   CArc arc;
