@@ -71,7 +71,8 @@ TEST(Arc, EntryCountIsIndexSizeOverForty) {
 TEST(Arc, LookupPassesRunInTheirOrder) {
   fs::path d = temp_dir();
   // The fourth name is Shift-JIS: its trail byte 0x61 folds like an ASCII letter, as _stricmp does.
-  std::string path = write(d / "x.vkp", archive({"bg01.abm", "Bg01.ABM", "ev01.abm", "\x83\x61.abm"}));
+  std::string path =
+      write(d / "x.vkp", archive({"bg01.abm", "Bg01.ABM", "ev01.abm", "\x83\x61.abm", "zz.abm", "AZ", "[x", "`y"}));
   struct Case {
     const char* name;
     int32_t want;
@@ -85,23 +86,8 @@ TEST(Arc, LookupPassesRunInTheirOrder) {
       {"", -1},
       {"\x83\x61.abm", 3},
       {"\x83\x41.abm", 3},  // another character, equal under the byte-wise case fold
-  };
-  for (const auto& c : cases) {
-    CArc arc;
-    ASSERT_EQ(arc.Open(path.c_str(), 0), 1);
-    EXPECT_EQ(arc.Find(c.name), c.want) << c.name;
-  }
-}
-
-TEST(Arc, CaseFoldsTheWholeAlphabetAndNothingNextToIt) {
-  fs::path d = temp_dir();
-  // Z and z are one letter; '[' and '{', '@' and '`' are one case step apart too, but no letters.
-  std::string path = write(d / "x.vkp", archive({"zz.abm", "AZ", "[x", "`y"}));
-  struct Case {
-    const char* name;
-    int32_t want;
-  } cases[] = {
-      {"ZZ.ABM", 0}, {"Zz.abm", 0}, {"az", 1}, {"aZ", 1}, {"[x", 2}, {"{x", -1}, {"`y", 3}, {"@y", -1},
+      // Z and z are one letter; '[' and '{', '@' and '`' are one case step apart too, but no letters.
+      {"ZZ.ABM", 4}, {"Zz.abm", 4}, {"az", 5}, {"aZ", 5}, {"[x", 6}, {"{x", -1}, {"`y", 7}, {"@y", -1},
   };
   for (const auto& c : cases) {
     CArc arc;
