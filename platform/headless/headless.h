@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_manual.h"
 #include "platform/backend.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/virtual_clock.h"
@@ -22,6 +23,8 @@ struct Config {
   std::string dump_dir = ".";
   int32_t desktop_width = 1920, desktop_height = 1080, desktop_bpp = 32;
   bool lock_per_folder = true;  // the single-instance lock is taken per game folder
+  std::string audio_out;        // non-empty: the sound output is written to this WAV file
+  bool clocked_audio = true;    // the sound output follows the virtual clock (else: tests advance it)
 };
 
 // One screen the runner can dump: B,G,R,A rows.
@@ -41,6 +44,8 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   void Schedule(std::vector<InputEvent> events);
   void SetScreenSource(ScreenSource src) { m_screens = std::move(src); }
   VirtualClock& Clock() { return m_clock; }
+  // The sound output: mixed as virtual time passes, or by hand when the config says so.
+  audio::ManualAudio& Audio() { return m_audio; }
   // The log so far, one line per event.
   std::vector<std::string> LogLines();
   void Log(std::string_view kind, std::string_view fields);
@@ -82,6 +87,8 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
 
   Config m_cfg;
   VirtualClock m_clock;
+  audio::ManualAudio m_audio;
+  uint32_t m_dwAudioStart = 0;
   std::mutex m_logLock;
   std::vector<std::string> m_log;
   FILE* m_logFile = nullptr;
