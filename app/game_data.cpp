@@ -22,8 +22,7 @@
 #include "script/loader.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
-
-int32_t g_bSoundReady = 0;
+#include "sound/sound_player.h"
 
 namespace {
 
@@ -72,7 +71,8 @@ void OpenArchives(CQorBase* qb, const std::string& cv_archive) {
 }
 
 void CloseArchives() {
-  g_pArcGrp = g_pArcScr = g_pArcBgm = g_pArcSe = g_pArcCv = nullptr;
+  g_pArcGrp = g_pArcScr = g_pArcBgm = g_pArcSe = nullptr;
+  g_pArcCv = nullptr;
   if (CQorBase* qb = g_App.m_pQorBase)
     for (CArc* a : {&qb->m_arcGrp, &qb->m_arcScr, &qb->m_arcCv, &qb->m_arcBgm, &qb->m_arcSe}) a->Close();
 }
@@ -89,12 +89,13 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   PutRecords(globals, g_pGlobalVarList);
 
   if (qb) OpenArchives(qb, cv_archive);
-  g_bSoundReady = InitSoundPlayer(hwnd);
+  g_bSoundReady = g_SoundPlayer.Create(hwnd);
   g_nScriptMode = 0;
 
   // Every later drawing step takes the four screens for granted (the box names the failure).
   if (!VsCreateScreens(hwnd)) {
-    ReleaseSoundPlayer();
+    g_SoundPlayer.Release();
+    g_bSoundReady = 0;
     CloseArchives();
     ReleaseScriptEngine();
     return 0;
@@ -135,7 +136,7 @@ void ReleaseGameData() {
   if (!s_bGameDataReady) return;
   s_bGameDataReady = false;
   StopAvi();
-  ReleaseSoundPlayer();
+  g_SoundPlayer.Release();
   g_bSoundReady = 0;
   SaveReadData();
   SaveSystemData();

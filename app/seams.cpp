@@ -10,19 +10,12 @@ int32_t g_nScriptMode = 0;
 
 void ScanSaveSlots() {}
 
-int InitSoundPlayer(HWND) { return 0; }
-void ReleaseSoundPlayer() {}
 void StopAvi() {}
 
 void ResetSpritesForTitle() {}
 void ResetScriptButtonsForTitle() {}
 void HideGauges() {}
 
-bool SoundChannelBusy(int) { return false; }
-void StopSoundChannel(int) {}
-void MarkVoiceEndPosted() {}
-bool LastSeUsedWait() { return false; }
-void StopMusicForTitle() {}
 
 namespace {
 // A screen that is not part of this build refuses; the log says which was asked for.
@@ -55,7 +48,6 @@ int QuickLoad() { return RefuseScreen("quickload"); }
 int RunSaveScreen(int) { return 0; }
 int QuickSaveSlot() { return 0; }
 int LoadGameSlot(int) { return 0; }
-void OnSoundEnd(uintptr_t) {}
 int RunYesNoBox(int) { return -1; }
 void RunBrandLogo() {}
 

@@ -42,7 +42,6 @@ int RunSaveScreen(int load);
 int QuickSaveSlot();
 int LoadGameSlot(int slot);
 void ReturnToTitle(HWND hwnd);
-void OnSoundEnd(uintptr_t channel);
 // The yes/no box: 1 yes, 2 no, -1 not shown.
 int RunYesNoBox(int kind);
 void RunBrandLogo();
@@ -58,10 +57,8 @@ void ReleasePixLayers();
 // The script mode word of the `mode` command.
 extern int32_t g_nScriptMode;
 
-// Tables of the sound player, the sprites and script buttons, the message windows and the
-// choices, made and freed by the engine data set-up.
-int InitSoundPlayer(HWND hwnd);
-void ReleaseSoundPlayer();
+// Tables of the sprites and script buttons, the message windows and the choices, made and freed
+// by the engine data set-up; the AVI player's stop.
 void StopAvi();
 void InitSpriteTables();
 void ReleaseSpriteTables();
@@ -106,15 +103,6 @@ extern std::string g_szSpeakerName;
 extern int32_t g_nLogLine;
 extern int32_t g_nLogCount;
 
-// Sound channels: 0 music, 1 ambient, 2 voice, 3 to 18 effects.
-bool SoundChannelBusy(int channel);
-void StopSoundChannel(int channel);
-// Marks the voice's end as reported, so that stopping it also resets the lip-sync frames.
-void MarkVoiceEndPosted();
-// The last sound-effect request waited for its end.
-bool LastSeUsedWait();
-// Stops the music unless it is held over a return to the title.
-void StopMusicForTitle();
 
 // The modal screens the `float` command opens; each returns the screen's result, -1 when it
 // cannot be shown.

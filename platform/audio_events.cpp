@@ -34,6 +34,11 @@ bool EventSet::Quiescent() const noexcept {
   return (w & kEventMask) == 0 && ((w & kWaiting) || !(w & kStarted));
 }
 
-void EventSet::Clear() noexcept { m_word.fetch_and(~kEventMask, std::memory_order_acq_rel); }
+void EventSet::WaitForWaiter() const noexcept {
+  for (uint32_t w = m_word.load(std::memory_order_acquire); !(w & kStarted); w = m_word.load(std::memory_order_acquire))
+    m_word.wait(w, std::memory_order_acquire);
+}
+
+void EventSet::Reset() noexcept { m_word.store(0, std::memory_order_release); }
 
 }  // namespace plat::audio

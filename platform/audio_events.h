@@ -18,8 +18,10 @@ class EventSet {
   unsigned WaitAny() noexcept;
   // No event is set and the waiter is blocked in WaitAny (or has not come to it yet).
   bool Quiescent() const noexcept;
-  // Clears every event.
-  void Clear() noexcept;
+  // Forgets every event and the waiter; only while no thread waits.
+  void Reset() noexcept;
+  // Returns once a thread has come to WaitAny for the first time.
+  void WaitForWaiter() const noexcept;
 
  private:
   static constexpr uint32_t kEventMask = (1u << kMaxEvents) - 1;

@@ -25,10 +25,11 @@
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
 
-constexpr int kVoiceChannel = 2;
 
 void debug_box(const char* text_utf8) { plat::message_box(g_hWnd, SJ(text_utf8), SJ("デバッグ"), MB_OK); }
 void page_wait_box() { debug_box("PND_FPROMPT がアクティブなウィンドウのない状態で発行されました。"); }
@@ -126,7 +127,6 @@ int UpdateMenuBarByCursor(HWND hwnd, int32_t* x, int32_t* y) {
 
 void StopVoiceOnClick() {
   if (g_bStopVoiceOnClick != 1) return;
-  if (SoundChannelBusy(kVoiceChannel)) MarkVoiceEndPosted();
   StopSoundChannel(kVoiceChannel);
 }
 
