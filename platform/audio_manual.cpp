@@ -97,7 +97,9 @@ void ManualAudio::Advance(uint64_t frames) {
     m_qwFrames += n;
     frames -= n;
   }
-  // Whatever the last stretch reached (the stop of a buffer played once) is dealt with too.
+  // What is due where the stretch ends is delivered too: after Advance(n) the threads have
+  // seen every notification up to frame n.
+  m_pMixer->SignalDue();
   WaitForThreads();
 }
 

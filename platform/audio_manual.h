@@ -25,7 +25,8 @@ class ManualAudio : public IAudio {
   // Whether Open succeeds (a machine without a sound device).
   void SetAvailable(bool available) { m_bAvailable = available; }
 
-  // Mixes `frames` output frames; nothing while closed.
+  // Mixes `frames` output frames and delivers the notifications reached, the one at the new
+  // position included; nothing while closed.
   void Advance(uint64_t frames);
   // Mixes up to the frame of `ms` milliseconds after time 0 (frame ms × 44.1, rounded down); the
   // first call after opening starts from there, with silence before it in the WAV file.

@@ -43,7 +43,7 @@ inline void PutFile(const std::filesystem::path& p, const Bytes& data) {
 }
 
 // A WAV in the voice channel's own format (44.1 kHz mono), `seconds` long.
-inline Bytes VoiceWav(double seconds) { return WriteWav(44100, 1, 16, Pcm16(Tone(seconds, 44100, 1, 440))); }
+inline Bytes VoiceWav(double seconds = 0.5) { return WriteWav(44100, 1, 16, Pcm16(Tone(seconds, 44100, 1, 440))); }
 
 // The channel and name of every sound started since log line `from`, as "CHANNEL NAME".
 inline std::vector<std::string> Started(const std::vector<std::string>& sound_lines) {
