@@ -1,6 +1,6 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
-// a log and frame dumps out.
+// a log, frame dumps and the sound as a WAV file out.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,7 @@ namespace {
 
 int usage(const char* why) {
   std::fprintf(stderr, "qor-headless: %s\n", why);
-  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR\n");
+  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] GAME_DIR\n");
   return 2;
 }
 
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       if (!value(cfg.log_file)) return usage("--log needs a file");
     } else if (a == "--dump-dir") {
       if (!value(cfg.dump_dir)) return usage("--dump-dir needs a folder");
+    } else if (a == "--audio-out") {
+      if (!value(cfg.audio_out)) return usage("--audio-out needs a file");
     } else if (!a.empty() && a[0] == '-') {
       return usage(("unknown option " + a).c_str());
     } else if (game.empty()) {
