@@ -1,14 +1,10 @@
 #include "app/game_data.h"
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
-#include "scene/action_queue.h"
-#include "scene/idle_redraw.h"
-#include "scene/trans_runner.h"
 #include "archive/arc.h"
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
@@ -17,11 +13,23 @@
 #include "platform/font_list.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/action_queue.h"
+#include "scene/choice.h"
+#include "scene/idle_redraw.h"
+#include "scene/msg_window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
+#include "scene/sound_link.h"
+#include "scene/sprite.h"
+#include "scene/trans_runner.h"
+#include "scene/typewriter.h"
 #include "script/loader.h"
+#include "script/read_data.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
+#include "script/system_data.h"
+#include "script/text_line.h"
+#include "sound/seams.h"
 #include "sound/sound_player.h"
 
 namespace {
@@ -89,11 +97,13 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   PutRecords(globals, g_pGlobalVarList);
 
   if (qb) OpenArchives(qb, cv_archive);
+  // The sound's requests reach the scene's wait state and sprites through this.
+  InstallSoundSceneLink();
   g_bSoundReady = g_SoundPlayer.Create(hwnd);
   g_nScriptMode = 0;
 
   // Every later drawing step takes the four screens for granted (the box names the failure).
-  if (!VsCreateScreens(hwnd)) {
+  if (!VsCreateScreens(hwnd, &g_App.m_nUseMmx)) {
     g_SoundPlayer.Release();
     g_bSoundReady = 0;
     CloseArchives();

@@ -4,7 +4,6 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "scene/action_queue.h"
 #include "scene/backlog.h"

@@ -9,6 +9,7 @@
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
+#include "scene/raster.h"
 #include "scene/sprite.h"
 #include "sound/chara_check.h"
 

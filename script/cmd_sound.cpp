@@ -1,6 +1,5 @@
 #include <string>
 
-#include "app/seams.h"
 #include "platform/cp932.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
@@ -8,9 +7,11 @@
 #include "script/script_state.h"
 #include "script/symbol.h"
 #include "script/system_data.h"
+#include "script/text_line.h"
 #include "sound/sound_fade.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
+#include "sound/sound_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "archive/arc.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "scene/sprite.h"
+#include "sound/scene_link.h"
 
 const SpeakerRow g_SpeakerGroup2[4] = {{"aa", 36, 37}, {"vaa", 36, 37}, {"da", 40, 41}, {"db", 40, 41}};
 const SpeakerRow g_SpeakerGroup1[8] = {{"ga", 38, 39}, {"ha", 40, 41}, {"hb", 40, 41}, {"hc", 40, 41},
@@ -39,14 +39,10 @@ int find_speaker(const SpeakerRow (&rows)[N], const std::string& name, uint32_t*
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-// Calls fn for every lip-sync group of every shown animated (kind 2) sprite.
-template <typename Fn>
-void for_lip_groups(bool (*pick)(const CSprite&), Fn fn) {
-  for (auto& s : g_ppSprite) {
-    if (!s || !s->Shown() || s->m_cKind != 2 || !pick(*s)) continue;
-    for (size_t g = 0; g < s->m_GroupRecs.size() && g < s->m_wGroups; ++g)
-      if (GetSequenceKind(s.get(), int32_t(g)) == 2) fn(s->m_GroupRecs[g]);
-  }
+// The sprites of the lip-sync family: a name beginning with "T1" (ignoring case) and not
+// followed by a digit.
+bool in_family(const std::string& name) {
+  return starts_nocase(name, "T1") && !(name.size() > 2 && name[2] >= '0' && name[2] <= '9');
 }
 
 }  // namespace
@@ -72,11 +68,11 @@ int CCharaCheck::Load(const std::string& loose_path, CArc* archive, const std::s
 
 int CCharaCheck::MarkVoice(const std::string& name) {
   if (starts_nocase(name, "mwd")) {
-    for_lip_groups(
-        [](const CSprite& s) {
-          return starts_nocase(s.m_szName, "T1") && !(s.m_szName.size() > 2 && s.m_szName[2] >= '0' && s.m_szName[2] <= '9');
+    g_SoundSceneLink.ForEachLipGroup(
+        [](const std::string& sprite, int32_t& running, void*) {
+          if (in_family(sprite)) running = 1;
         },
-        [](CGroupRec& g) { g.m_bRunning = 1; });
+        nullptr);
   }
   m_dwStart = plat::time_ms();
   return 1;
@@ -101,7 +97,7 @@ bool CCharaCheck::Rests(uint32_t elapsed) const {
 bool CCharaCheck::RestsNow() const { return Rests(plat::time_ms() - m_dwStart); }
 
 void ResetSyncSprites() {
-  for_lip_groups([](const CSprite&) { return true; }, [](CGroupRec& g) { g.m_bRunning = 0; });
+  g_SoundSceneLink.ForEachLipGroup([](const std::string&, int32_t& running, void*) { running = 0; }, nullptr);
 }
 
 CCharaCheck* CharaCheck() { return g_App.m_pCharaCheck; }

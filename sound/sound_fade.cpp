@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "scene/wait_state.h"
-#include "script/system_data.h"
+#include "sound/scene_link.h"
 #include "sound/sound_request.h"
+#include "sound/sound_settings.h"
 
 int32_t g_abFadeActive[kSoundChannels] = {};
 uint32_t g_adwFadeStart[kSoundChannels] = {};
@@ -36,7 +36,7 @@ void EndFade(int ch) {
   }
   StopSoundChannel(ch);
   g_abFadeActive[ch] = 0;
-  ResumeWait();
+  g_SoundSceneLink.ResumeWait();
 }
 
 void SetLevel(int ch, int32_t level) {
@@ -53,14 +53,14 @@ void StartSoundFade(int ch, int32_t ms, int32_t volume) {
   g_anFadeDelta[ch] = 100 - volume;
   g_anFadeTime[ch] = ms == 0 ? kDefaultFadeMs : ms;
   g_adwFadeStart[ch] = plat::time_ms();
-  g_nPendState = PND_FADE;
+  g_SoundSceneLink.WaitForFade();
 }
 
 void ClearSoundFade(int ch) {
   if (!g_abFadeActive[ch]) return;
   g_abFadeActive[ch] = 0;
   // Nothing else would end the wait for this fade.
-  if (g_nPendState == PND_FADE && !AnyFade()) ResumeWait();
+  if (g_SoundSceneLink.WaitsForFade() && !AnyFade()) g_SoundSceneLink.ResumeWait();
 }
 
 void SoundFadeTick() {

@@ -13,11 +13,11 @@
 #include "platform/thread.h"
 #include "platform/trace.h"
 #include "platform/window.h"
-#include "script/system_data.h"
 #include "sound/chara_check.h"
 #include "sound/sound_errors.h"
 #include "sound/sound_fade.h"
 #include "sound/sound_request.h"
+#include "sound/sound_settings.h"
 #include "sound/sound_streams.h"
 
 CSoundPlayer g_SoundPlayer;

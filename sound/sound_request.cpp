@@ -10,12 +10,11 @@
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "scene/sprite_commands.h"
-#include "scene/wait_state.h"
-#include "script/system_data.h"
 #include "sound/chara_check.h"
+#include "sound/scene_link.h"
 #include "sound/sound_errors.h"
 #include "sound/sound_player.h"
+#include "sound/sound_settings.h"
 
 std::atomic<int32_t> g_nBgmMode{0};
 std::atomic<int32_t> g_nEnvMode{0};
@@ -75,7 +74,7 @@ void SetFirstSeLevel(const std::string&) { g_nFirstSeLevel = g_nSeVolume; }
 void StopSoundChannel(int ch) {
   if (ch < 0 || ch >= kSoundChannels) return;
   if (ch == kVoiceChannel && g_SoundPlayer.Busy(kVoiceChannel)) g_SoundPlayer.m_aChannel[kVoiceChannel].m_bEndPosted = 1;
-  if (ch == kFirstSeChannel && g_nSeMode == 3 && g_SoundPlayer.Busy(kFirstSeChannel)) ResumeWait();
+  if (ch == kFirstSeChannel && g_nSeMode == 3 && g_SoundPlayer.Busy(kFirstSeChannel)) g_SoundSceneLink.ResumeWait();
   g_SoundPlayer.Stop(ch);
 }
 
@@ -171,9 +170,10 @@ int PlaySoundFile(int32_t type, const std::string& name_given, const std::string
   CQorBase* q = g_App.m_pQorBase;
   if (ch == kVoiceChannel) {
     if (!g_pArcCv.load() && q && q->m_arcCv.Reopen()) g_pArcCv = &q->m_arcCv;
-    if (IsSpriteAnimated(-2) && !cog.empty() && CharaCheck()) {
+    if (g_SoundSceneLink.AnyCharacterShown() && !cog.empty() && CharaCheck()) {
       const std::string loose_cog = dir + "\\" + kind + "\\" + cog;
-      if (CharaCheck()->Load(loose_cog, g_pArcCv.load(), cog) && g_nPendState != PND_LOG) CharaCheck()->MarkVoice(cog);
+      if (CharaCheck()->Load(loose_cog, g_pArcCv.load(), cog) && !g_SoundSceneLink.BacklogOpen())
+        CharaCheck()->MarkVoice(cog);
     }
   }
 
@@ -202,7 +202,7 @@ int PlaySoundFile(int32_t type, const std::string& name_given, const std::string
   }
 
   // Effects do not start while the game skips; their name is still remembered.
-  if (!(ch >= kFirstSeChannel && IsSkipping())) {
+  if (!(ch >= kFirstSeChannel && g_SoundSceneLink.Skipping())) {
     c.m_pArc = from;
     if (!g_SoundPlayer.Play(play, ch)) {
       c.m_pArc = nullptr;
@@ -212,7 +212,7 @@ int PlaySoundFile(int32_t type, const std::string& name_given, const std::string
   if (ch == kMusicChannel) g_szBgmName = cut(used, kSoundNameMax);
   else if (ch == kEnvChannel) g_szEnvName = cut(used, kSoundNameMax);
   else if (ch >= kFirstSeChannel) g_szSeName = cut(used, kSoundNameMax);
-  if (ch == kFirstSeChannel && g_nSeMode == 3 && g_SoundPlayer.Busy(ch)) g_nPendState = PND_EFFECT;
+  if (ch == kFirstSeChannel && g_nSeMode == 3 && g_SoundPlayer.Busy(ch)) g_SoundSceneLink.WaitForEffect();
   return 1;
 }
 
@@ -226,7 +226,7 @@ void OnSoundEnd(uintptr_t wp) {
   g_SoundPlayer.Stop(ch);
   c.m_bEndPosted = 0;
   if (ch == kFirstSeChannel && g_nSeMode == 3) {
-    ResumeWait();
+    g_SoundSceneLink.ResumeWait();
     return;
   }
   if (ch == kMusicChannel && g_nBgmMode == 2) PlaySoundFile(0, g_szBgmName, "bgm", 0);

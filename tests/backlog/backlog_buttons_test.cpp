@@ -2,6 +2,8 @@
 #include "tests/backlog/backlog_fixture.h"
 #include "tests/sound/sound_env.h"
 
+#include "script/text_line.h"
+
 using qor_test::LogOf;
 
 TEST_F(BacklogTest, AButtonIsUnderTheCursorStrictlyInsideItsFirstLook) {

@@ -10,13 +10,12 @@
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
+#include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "platform/messages.h"
-#include "app/display_mode.h"
-#include "app/screen_presenter.h"
-#include "app/seams.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
 

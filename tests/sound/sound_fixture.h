@@ -18,8 +18,10 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "scene/sound_link.h"
 #include "scene/wait_state.h"
 #include "script/system_data.h"
+#include "sound/sound_settings.h"
 #include "sound/sound_fade.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
@@ -44,6 +46,7 @@ class SoundTest : public ::testing::Test {
       s_runner->Install();
     }
     if (!s_qor) s_qor = new CQorBase;
+    InstallSoundSceneLink();
   }
 
   void SetUp() override {

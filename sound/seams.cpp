@@ -1,0 +1,4 @@
+#include "sound/seams.h"
+
+void StopAvi() {}
+void StartParkedMovieThread() {}
