@@ -28,6 +28,18 @@ void SetText(CSymbol& v, const std::string& text) {
 
 std::string ArgString(int slot) { return ArgText(slot); }
 
+// The end of bgmoff and envoff: a fade the script waits for (argument 1 is 0, the kind is on,
+// fades are on and the game does not skip), or the sound forgotten and stopped at once.
+void FadeOut(int ch, int32_t kind_on, int32_t volume, std::atomic<int32_t>& mode, std::string& name) {
+  if (ArgInt(0) == 0 && kind_on == 1 && g_bSoundFades == 1 && !IsSkipping()) {
+    StartSoundFade(ch, ArgInt(1), volume);
+    return;
+  }
+  mode = 0;
+  name.clear();
+  g_SoundPlayer.Stop(ch);
+}
+
 }  // namespace
 
 void CmdCv() { SetText(RootVar("cv"), ArgString(0)); }
@@ -53,26 +65,14 @@ void CmdBgmOff() {
   if (bgm.type == '%') bgm.nValue = 0;
   else SetText(bgm, "");
   if (g_nBgmHold || g_szBgmName.empty()) return;
-  if (ArgInt(0) == 0 && g_bBgmOn == 1 && g_bSoundFades == 1 && !IsSkipping()) {
-    StartSoundFade(kMusicChannel, ArgInt(1), g_nBgmVolume);
-    return;
-  }
-  g_nBgmMode = 0;
-  g_szBgmName.clear();
-  g_SoundPlayer.Stop(kMusicChannel);
+  FadeOut(kMusicChannel, g_bBgmOn, g_nBgmVolume, g_nBgmMode, g_szBgmName);
 }
 
 void CmdEnvOn() { PlaySoundFile(ArgInt(1), ArgString(0), "env", 0); }
 
 void CmdEnvOff() {
   if (g_szEnvName.empty()) return;
-  if (ArgInt(0) == 0 && g_bSeOn == 1 && g_bSoundFades == 1 && !IsSkipping()) {
-    StartSoundFade(kEnvChannel, ArgInt(1), g_nSeVolume);
-    return;
-  }
-  g_nEnvMode = 0;
-  g_szEnvName.clear();
-  g_SoundPlayer.Stop(kEnvChannel);
+  FadeOut(kEnvChannel, g_bSeOn, g_nSeVolume, g_nEnvMode, g_szEnvName);
 }
 
 void CmdSeOn() { PlaySoundFile(ArgInt(1), ArgString(0), "se", ArgInt(2)); }

@@ -84,22 +84,20 @@ void StopAllSe() {
 
 int PlaySoundFile(int32_t type, const std::string& name_given, const std::string& kind, int32_t slot) {
   int ch;
+  // Music and the ambient sound: the channel stopped, the repeat mode set; a kind switched off
+  // only remembers the name.
+  auto looped = [&](int channel, std::atomic<int32_t>& mode, int32_t on, std::string& remembered) {
+    ch = channel;
+    if (g_SoundPlayer.Busy(ch)) g_SoundPlayer.Stop(ch);
+    mode = type == 0 ? 2 : 1;
+    if (on == 1) return false;
+    remembered = cut(name_given, kSoundNameMax);
+    return true;
+  };
   if (equal_nocase(kind, "bgm")) {
-    ch = kMusicChannel;
-    if (g_SoundPlayer.Busy(ch)) g_SoundPlayer.Stop(ch);
-    g_nBgmMode = type == 0 ? 2 : 1;
-    if (g_bBgmOn != 1) {
-      g_szBgmName = cut(name_given, kSoundNameMax);
-      return 1;
-    }
+    if (looped(kMusicChannel, g_nBgmMode, g_bBgmOn, g_szBgmName)) return 1;
   } else if (equal_nocase(kind, "env")) {
-    ch = kEnvChannel;
-    if (g_SoundPlayer.Busy(ch)) g_SoundPlayer.Stop(ch);
-    g_nEnvMode = type == 0 ? 2 : 1;
-    if (g_bSeOn != 1) {
-      g_szEnvName = cut(name_given, kSoundNameMax);
-      return 1;
-    }
+    if (looped(kEnvChannel, g_nEnvMode, g_bSeOn, g_szEnvName)) return 1;
   } else if (equal_nocase(kind, "cv")) {
     ch = kVoiceChannel;
     if (g_bVoiceOn != 1) return 1;
