@@ -117,7 +117,7 @@ int CSoundPlayer::CreateChannel(int ch) {
     return 0;
   }
   c.m_DecodeBuf.assign(kDecodeBufferBytes, 0);
-  SetVolume(SettingLevel(ch == kEnvChannel ? kFirstSeChannel : ch), ch);
+  SetVolume(SettingLevel(ch), ch);
   ZeroBuffer(c);
   SetNotifications(c);
   c.m_StopAck.Reset();
