@@ -2,13 +2,10 @@
 
 #include <cctype>
 
-#include "scene/wait_state.h"
-#include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
-constexpr int kVoiceChannel = 2;
-constexpr int kFirstSeChannel = 3;
-
 bool is_no_file(const std::string& name) {
   static const char kNone[] = "nonfile";
   if (name.size() != sizeof kNone - 1) return false;
@@ -18,17 +15,13 @@ bool is_no_file(const std::string& name) {
 }
 }  // namespace
 
-bool FirstSeChannelBusy() { return SoundChannelBusy(kFirstSeChannel); }
+bool FirstSeChannelBusy() { return g_SoundPlayer.Busy(kFirstSeChannel); }
 
-void StopFirstSeChannel() {
-  if (LastSeUsedWait() && SoundChannelBusy(kFirstSeChannel)) ResumeWait();
-  StopSoundChannel(kFirstSeChannel);
-}
+// The channel's stop already lets a script that waits for the effect go on.
+void StopFirstSeChannel() { StopSoundChannel(kFirstSeChannel); }
 
-void StopVoiceQuietly() {
-  if (SoundChannelBusy(kVoiceChannel)) MarkVoiceEndPosted();
-  StopSoundChannel(kVoiceChannel);
-}
+// The channel's stop marks the voice's end as reported before it stops.
+void StopVoiceQuietly() { StopSoundChannel(kVoiceChannel); }
 
 void PlayScreenSound(const std::string& name) {
   if (name.empty() || is_no_file(name)) return;

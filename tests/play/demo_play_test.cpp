@@ -97,7 +97,8 @@ std::string ReadingInput() {
 }
 
 TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
-  const ToolRun r = Play(ReadingInput(), 46000);
+  // The story's end waits for the chime, then the ambient sound and the music fade out.
+  const ToolRun r = Play(ReadingInput(), 50000);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -114,7 +115,7 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
       "[花子]「本当は、三十分前からいたでしょう。」\\f",
       "[太郎]「……どうして分かったの？」\\f",
       "花子は笑って、太郎の肩の木の葉を払った。\\f",
-      "[花子]「ほら、ここに証拠があるもの。」\\f",
+      "[花子]「\\c0003ほら、ここに証拠があるもの。」\\f",
       "二人は並んで、夜の町へ歩き出した。\\f",
       "[太郎]「さて、どこへ行こうか。」",
       "二人はしばらく、その場で風の音を聞いていた。\\f",
