@@ -55,17 +55,26 @@ TEST_F(MsgMode, EveryKindAnswersYesNoAndCancel) {
        },
        2},
   };
+  // The sound each kind plays as it opens: the quick-load and the back-to-title questions.
+  const char* const opening[] = {"3 aa_sys07.wav", nullptr, "3 aa_sys04.wav", nullptr};
   for (int kind = 0; kind < 4; ++kind)
     for (const Answer& a : answers) {
       SCOPED_TRACE(std::to_string(kind) + " " + a.name);
       FillDisplay(100, 100, 100);
       const std::vector<uint8_t> before = DisplayBytes();
+      const size_t from = runner->LogLines().size();
       a.input(*this);
       EXPECT_EQ(q->RunMsgMode(kind), a.result);
       EXPECT_EQ(DisplayBytes(), before);
       EXPECT_EQ(q->m_bInModal, 0);
       EXPECT_FALSE(g_hMenu->Find(112)->grayed);
       EXPECT_FALSE(g_hMenu->Find(113)->grayed);
+      // Quitting with Yes plays its own sound; nothing is left playing after the box.
+      std::vector<std::string> want;
+      if (opening[kind]) want.push_back(opening[kind]);
+      if (kind == 1 && a.result == 1) want.push_back("3 aa_sys03.wav");
+      EXPECT_EQ(qor_test::Started(qor_test::LogOf(*runner, "sound", from)), want);
+      EXPECT_FALSE(g_SoundPlayer.Busy(kFirstSeChannel));
       // What is left of the input goes before the next case.
       runner->Clock().Sleep(600);
     }
