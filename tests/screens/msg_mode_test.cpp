@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
 #include "platform/messages.h"
 #include "screens/msg_mode.h"
@@ -184,6 +185,22 @@ TEST_F(MsgMode, WithoutItsPictureTheBoxIsNotShown) {
   q->m_bMsgModeBusy = 1;
   EXPECT_EQ(q->RunMsgMode(1), 2);
   q->m_bMsgModeBusy = 0;
+}
+
+// The load of a slot asks its question through the screen contract, which reaches this box: the
+// quick-load kind, answered by a click and by keys, and not shown without its picture.
+TEST_F(MsgMode, TheLoadQuestionComesThroughTheScreenContract) {
+  ClickAt(200, 576, 410);
+  EXPECT_EQ(g_pfnRunMsgMode(0), 1);
+  runner->Clock().Sleep(600);
+  At(50, "mouse 100 100");
+  KeyAt(200, "RIGHT");
+  KeyAt(400, "RETURN");
+  EXPECT_EQ(g_pfnRunMsgMode(0), 2);
+  game.Write("grp/qload_yn.abm", "");
+  plat::invalidate_path_cache();
+  EXPECT_EQ(g_pfnRunMsgMode(0), -1);
+  EXPECT_EQ(qor_test::Started(Log("sound")), (std::vector<std::string>{"3 aa_sys07.wav", "3 aa_sys07.wav"}));
 }
 
 }  // namespace
