@@ -17,10 +17,10 @@ bool is_no_file(const std::string& name) {
 
 bool FirstSeChannelBusy() { return g_SoundPlayer.Busy(kFirstSeChannel); }
 
-// The channel's stop already lets a script that waits for the effect go on.
+// The stop resumes a script that waited for the effect, as the screens need.
 void StopFirstSeChannel() { StopSoundChannel(kFirstSeChannel); }
 
-// The channel's stop marks the voice's end as reported before it stops.
+// The voice's end is marked before the stop, so no end-of-sound message follows it.
 void StopVoiceQuietly() { StopSoundChannel(kVoiceChannel); }
 
 void PlayScreenSound(const std::string& name) {

@@ -185,8 +185,7 @@ int PlaySoundFile(int32_t type, const std::string& name_given, const std::string
     used = wav;
   } else {
     CArc* arc = ch == kMusicChannel ? g_pArcBgm : ch == kVoiceChannel ? g_pArcCv.load() : g_pArcSe;
-    // A game without the kind's archive (a file that is not there stays closed) plays nothing.
-    if (!arc || !arc->IsOpen()) return 1;
+    if (!arc) return 1;
     if (arc->GetSize(ogg.c_str()) != -1) {
       play = used = ogg;
       from = arc;

@@ -97,8 +97,7 @@ std::string ReadingInput() {
 }
 
 TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
-  // The story's end waits for the chime, then the ambient sound and the music fade out.
-  const ToolRun r = Play(ReadingInput(), 50000);
+  const ToolRun r = Play(ReadingInput(), 49000);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -138,20 +137,25 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_NEAR(asking.at(640, 200)[0], 250 - 16 * 6, 2);
   EXPECT_NEAR(asking.at(640, 200)[1], 250, 2);
   EXPECT_GE(First(log, "text", "夜の町に"), 41500);
-  // The last page's click ends the story, and the title comes back.
-  int titled = -1;
-  for (const LogLine& l : log)
+  // The last page's click ends the story: the chime is waited for, the wind fades for a second
+  // and the music for two, and the title comes back.
+  int chimed = -1, titled = -1;
+  for (const LogLine& l : log) {
+    if (l.kind == "sound" && l.rest == "3\tend\tchime.ogg" && l.ms > First(log, "text", "夜の町に")) chimed = l.ms;
     if (l.kind == "caption" && l.ms > First(log, "text", "夜の町に")) titled = l.ms;
-  EXPECT_GE(titled, 43000);
+  }
+  ASSERT_GE(chimed, 43000);
+  EXPECT_GE(titled, chimed + 1000 + 2000);
+  EXPECT_LE(titled, chimed + 1000 + 2000 + 200);
   EXPECT_EQ(log.back().kind, "exit");
 }
 
 // The title after the logo: each button opens its screen, and the ones not built yet are refused;
 // the ending list shows over the title and gives it back; "終了" asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
+  // The title shows once the logo (its sound and a second longer) is over.
   std::string in;
   const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
-  // The title is ready when the logo's sound has ended and its buttons were drawn.
   for (int i = 0; i < 4; ++i) in += std::to_string(6000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(6050 + 500 * i);
   in += "8000 mouse 640 548\n8020 dump title\n" + Click(8050) + "8700 dump endings\n" + Click(8800, "right");
   in += "9400 dump back\n9500 mouse 640 608\n" + Click(9550) + "9900 dump settings\n" + Click(10000, "right");
@@ -163,14 +167,17 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<LogLine> log = ReadLog(dir / "log.txt");
-  std::vector<std::string> refused;
+  std::vector<std::string> refused, played;
   for (const LogLine& l : log) {
     if (l.kind == "screen") refused.push_back(l.rest);
+    if (l.kind == "sound" && l.rest.find("\tplay\t") != std::string::npos) played.push_back(l.rest);
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
   EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music"}));
-  // Quitting with Yes ends the run well before its limit, once its sound has played.
+  // The demo's own screen sounds: the logo's, and quitting's Yes.
+  EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
+  // Quitting with Yes ends the run once its sound has been heard, well before the limit.
   EXPECT_EQ(log.back().kind, "exit");
   EXPECT_LT(log.back().ms, 13000);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
