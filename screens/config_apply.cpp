@@ -1,8 +1,10 @@
 #include "screens/config_apply.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/core/display_mode.h"
+#include "platform/trace.h"
 #include "screens/config_mode_table.h"
 #include "screens/screen_sound.h"
 #include "script/script_state.h"
@@ -31,8 +33,11 @@ void ForEachBoundSpeaker(Fn&& fn) {
   }
 }
 
+// The headless log shows each level a setting gives a channel.
 void SetLevel(int32_t level, int channel) {
-  if (g_bSoundReady) g_SoundPlayer.SetVolume(level, channel);
+  if (!g_bSoundReady) return;
+  g_SoundPlayer.SetVolume(level, channel);
+  plat::trace("sound", std::to_string(channel) + "\tlevel\t" + std::to_string(level));
 }
 
 }  // namespace

@@ -326,6 +326,7 @@ TEST_F(DemoPlay, TheSettingsApplyAtOnceAndOutliveTheRun) {
     if (l.kind == "text") texts.push_back(l);
   }
   EXPECT_EQ(First(log, "mode", "1"), First(log, "mode", ""));
+  EXPECT_GT(First(log, "sound", "0\tlevel\t50"), 8500);
   EXPECT_LT(First(log, "mode", "1"), 7500);
   ASSERT_GE(texts.size(), 4u);
   for (size_t i = 0; i + 1 < 3; ++i) {

@@ -12,6 +12,7 @@
 #include "gfx/anti_font.h"
 #include "platform/font_list.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "screens/config_mode.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
@@ -256,6 +257,12 @@ TEST_F(ConfigMode, PageOneLevelsSwitchesAndSpeakersApplyAtOnce) {
   EXPECT_EQ(g_bBgmOn, 1);
   EXPECT_TRUE(g_SoundPlayer.Busy(kMusicChannel));
   const std::vector<std::string> sound = Log("sound");
+  // The level at the jump and at every step of the held press, all the same.
+  std::vector<std::string> levels;
+  for (const std::string& l : sound)
+    if (l.find("\tlevel\t") != std::string::npos) levels.push_back(l);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels, std::vector<std::string>(levels.size(), "0\tlevel\t81"));
   EXPECT_EQ(std::count(sound.begin(), sound.end(), "0\tplay\tbgm01.wav"), 2);
   EXPECT_EQ(std::count(sound.begin(), sound.end(), "0\tstop\tbgm01.wav"), 1);
 }
@@ -359,15 +366,29 @@ TEST_F(ConfigMode, TheFontChooserCyclesTheListAndTheMessageFontChangesOnClose) {
 
 // Escape and the maximise command switch the display mode while the screen runs, and the page-0
 // radio follows.
-TEST_F(ConfigMode, EscapeSwitchesToTheWindowAndTheRadioFollows) {
+TEST_F(ConfigMode, EscapeAndMaximiseSwitchTheModeAndTheRadioFollows) {
   SetScreenMode(nullptr, 1);
+  ClickProbe maximise;
+  int32_t radio_after = -1;
+  maximise.on_click = [&] {
+    if (g_nScreenMode == 0) {
+      plat::post_message(q->m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    } else if (radio_after == -1) {
+      radio_after = Screen().Row(kDisplayFull).value;
+    }
+  };
+  q->m_pWindow->HookList().Add(&maximise);
   Run([&] {
     DumpAt(150, "full");
     KeyAt(200, "ESCAPE");
     DumpAt(1000, "window");
-    return 1100;
+    ClickAt(1100, 640, 110);  // on nothing: the maximise command comes
+    ClickAt(2000, 640, 110);
+    return 2200;
   });
-  EXPECT_EQ(g_nScreenMode, 0);
+  q->m_pWindow->HookList().Remove(&maximise);
+  EXPECT_EQ(g_nScreenMode, 1);
+  EXPECT_EQ(radio_after, 1);
   const Bgr selected = ColourOf(CellColour(kChip, kRadioCell, 2)), normal = ColourOf(CellColour(kChip, kRadioCell, 0));
   const DumpImage full = Dumped("full"), window = Dumped("window");
   ASSERT_TRUE(full.ok && window.ok);
