@@ -279,6 +279,19 @@ int AutoChars(std::string t) {
   return n;
 }
 
+// The first `pages` texts each wait `ms_per_char` for each character and `base_ms` before auto
+// mode turns the page: the click comes on the first frame at or after the deadline, and the next
+// text is set up in that frame.
+void ExpectAutoDelays(const std::vector<LogLine>& texts, size_t pages, int ms_per_char, int base_ms) {
+  ASSERT_GT(texts.size(), pages);
+  for (size_t i = 0; i < pages; ++i) {
+    const int delay = ms_per_char * AutoChars(texts[i].rest) + base_ms;
+    const int gap = texts[i + 1].ms - texts[i].ms;
+    EXPECT_GE(gap, delay) << texts[i].rest;
+    EXPECT_LE(gap, delay + 50) << texts[i].rest;
+  }
+}
+
 TEST_F(DemoPlay, AutoModeTurnsThePagesAfterTheirDelay) {
   // The first page's wait: the window's "automode" button, then the hand leaves the mouse.
   const std::string in = "0 mouse 640 300\n" + Click(20000) + "21000 mouse 1000 520\n" + Click(21100) +
@@ -288,15 +301,8 @@ TEST_F(DemoPlay, AutoModeTurnsThePagesAfterTheirDelay) {
   std::vector<LogLine> texts;
   for (const LogLine& l : Log())
     if (l.kind == "text") texts.push_back(l);
-  ASSERT_GE(texts.size(), 6u);
-  // 50 ms a character and a base of one second (the settings' defaults); the click comes on the
-  // first frame at or after the deadline, and the next text is set up in that frame.
-  for (size_t i = 0; i + 1 < 6; ++i) {
-    const int delay = 50 * AutoChars(texts[i].rest) + 1000;
-    const int gap = texts[i + 1].ms - texts[i].ms;
-    EXPECT_GE(gap, delay) << texts[i].rest;
-    EXPECT_LE(gap, delay + 50) << texts[i].rest;
-  }
+  // 50 ms a character and a base of one second: the settings' defaults.
+  ExpectAutoDelays(texts, 5, 50, 1000);
 }
 
 // The title's settings button: the display goes full screen, auto mode slows to its slowest (a
@@ -328,13 +334,7 @@ TEST_F(DemoPlay, TheSettingsApplyAtOnceAndOutliveTheRun) {
   EXPECT_EQ(First(log, "mode", "1"), First(log, "mode", ""));
   EXPECT_GT(First(log, "sound", "0\tlevel\t50"), 8500);
   EXPECT_LT(First(log, "mode", "1"), 7500);
-  ASSERT_GE(texts.size(), 4u);
-  for (size_t i = 0; i + 1 < 3; ++i) {
-    const int delay = 200 * AutoChars(texts[i].rest) + 4000;
-    const int gap = texts[i + 1].ms - texts[i].ms;
-    EXPECT_GE(gap, delay) << texts[i].rest;
-    EXPECT_LE(gap, delay + 50) << texts[i].rest;
-  }
+  ExpectAutoDelays(texts, 2, 200, 4000);
   const std::string dat = slurp(dir / "demo" / "save" / "system.dat");
   ASSERT_EQ(dat.size(), 1292u);
   auto word = [&](size_t w) {
