@@ -179,6 +179,14 @@ bool create_dir(std::string_view engine_path) {
   return ok && dir_exists(engine_path);
 }
 
+bool remove_file(std::string_view engine_path) {
+  auto p = resolve_path(engine_path);
+  if (!p) return true;
+  const bool ok = ::unlink(p->c_str()) == 0 || errno == ENOENT;
+  invalidate_path_cache();
+  return ok;
+}
+
 std::optional<std::vector<uint8_t>> read_file(std::string_view engine_path) {
   auto p = resolve_path(engine_path);
   if (!p) return std::nullopt;
