@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
+#include "platform/quit_signal.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -173,6 +174,8 @@ bool peek_message(Msg& out) {
   }
   for (auto& w : g_windows) flush_window(w.get());
   if (video()) video()->PumpEvents(g_sink);
+  // A quit signal ends the program as a confirmed quit does, without asking.
+  if (quit_signal_received() && g_main) destroy_window(g_main);
   std::lock_guard<std::mutex> lk(g_queue_lock);
   if (g_queue.empty()) return false;
   out = g_queue.front();

@@ -25,6 +25,7 @@ class CLogPageGuard {
 
  private:
   CSymbol* m_pEntry = nullptr;
+  uint64_t m_nSerial = 0;
   std::string m_szOld;
   bool m_bArmed = false;
 };

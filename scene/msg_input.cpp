@@ -186,8 +186,8 @@ void OnMsgClick(int32_t real) {
         break;
       }
       if (!shown(w)) break;
-      // Back from the rest-of-the-page mode; a script that switched skipping off keeps it off.
-      if (g_nMsgMode != MSG_NOSKIP) g_nMsgMode = MSG_NORMAL;
+      // The page turn ends the rest-of-the-page mode, and a skip-disable that came with the page.
+      g_nMsgMode = MSG_NORMAL;
       if (HitSystemButton(real, 0)) break;
       StopVoiceOnClick();
       if (shown(w)) turn_page(w);

@@ -77,7 +77,9 @@ void SceneFrameCallback() {
     ResumeWait();
   }
 
-  if (g_nPendState == 0) StepInnermostContext();
+  // A queued window clear sets the wait state to running when it runs. A taken choice queues one
+  // with the script already running: the lines after it wait for it, or it would end their waits.
+  if (g_nPendState == 0 && !IsWindowClearAction(SceneHeadActionType())) StepInnermostContext();
 }
 
 void SceneContinueText() {

@@ -147,6 +147,9 @@ int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
       CBuffer compose = compose_view();
       copy_whole(&compose, previous);
       copy_whole(&compose, display);
+      // The copy took a shown window off the display: its frame and page come back at once.
+      const CMsgWindow* w = CurrentMsgWindow();
+      if (w && w->m_cState == kWndShown) PrintWindowText(nullptr, 0);
       finish();
       return 1;
     }

@@ -155,7 +155,8 @@ class Typist {
     if (!IsSkipping()) {
       g_dwIconTime = 0;
       g_nPendState = PND_PROMPT;
-      if (g_nMsgMode == MSG_PAGE) g_nMsgMode = MSG_NORMAL;
+      // The rest-of-the-page mode and a script's skip-disable both last only as long as the text.
+      g_nMsgMode = MSG_NORMAL;
       AddWindowArea(m_col, m_w);
     } else {
       ResumeWait();

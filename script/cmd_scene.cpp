@@ -18,6 +18,7 @@
 #include "scene/tone_filter.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
+#include "script/global_data.h"
 #include "script/script_state.h"
 #include "script/symbol.h"
 
@@ -100,7 +101,7 @@ void background_on(const char* message, bool seen) {
   } else {
     SymAppendInt(name, g_pGlobalVarList, 1);
   }
-  if (g_pfnSaveGlobalData) g_pfnSaveGlobalData();
+  SaveGlobalData();
 }
 
 void clear_button(CButtonSprite& b) {

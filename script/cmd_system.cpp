@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -81,9 +82,18 @@ void OpenDocument(const std::string& target) {
   ScriptBox(target, SJ("デバッグ"));
 }
 
-// strtol over the digits of one base, the magnitude held at the 32-bit maximum.
-int32_t DigitsValue(const char* p, int base) {
-  uint32_t v = 0;
+// strtol with a 32-bit long, as the text commands read numbers: leading blanks, one optional
+// sign, "0x" again in base 16, the digits; a value past the range stops at its end.
+int32_t StrtolInt32(const char* p, int base) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    const char h = p[2];
+    if ((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F')) p += 2;
+  }
+  const uint64_t limit = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+  uint64_t v = 0;
   for (;; ++p) {
     int d;
     const char c = *p;
@@ -91,10 +101,9 @@ int32_t DigitsValue(const char* p, int base) {
     else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else break;
-    const uint64_t next = uint64_t(v) * uint32_t(base) + uint32_t(d);
-    v = next > uint64_t(INT32_MAX) ? uint32_t(INT32_MAX) : uint32_t(next);
+    v = std::min(v * uint64_t(base) + uint64_t(d), limit);
   }
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
 
 }  // namespace
@@ -229,7 +238,7 @@ void CmdNum() {
     base = 16;
     p += 2;
   }
-  const uint32_t v = static_cast<uint32_t>(DigitsValue(p, base));
+  const uint32_t v = static_cast<uint32_t>(StrtolInt32(p, base));
   RegInt(static_cast<int32_t>(sign == '-' ? 0u - v : sign == '~' ? ~v : v));
 }
 

@@ -174,7 +174,12 @@ void WindowSelect(CScriptContext& ctx, const char* p) {
     }
     index = k->nValue;
   }
-  HandOverWindowSelect(index);
+  CMsgWindow* selected = MsgWindowAt(index);
+  if (!selected) return;
+  // The selected window shows or hides as the one it takes over from; with no current window it
+  // keeps its own state.
+  if (const CMsgWindow* current = CurrentMsgWindow()) selected->m_cState = current->m_cState;
+  g_nCurMsgWindow = index;
 }
 
 int ChainDepth() {

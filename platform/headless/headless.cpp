@@ -1,6 +1,8 @@
 #include "platform/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "platform/cp932.h"
@@ -36,7 +38,10 @@ const char* answer_name(int id) {
 }  // namespace
 
 Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
-  if (!m_cfg.log_file.empty()) m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
+  if (!m_cfg.log_file.empty()) {
+    m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
+    if (!m_logFile) m_logError = std::strerror(errno);
+  }
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
   m_clock.SetNextStop([this]() -> std::optional<uint32_t> {
     if (m_next < m_events.size()) return m_events[m_next].ms;
@@ -180,6 +185,7 @@ bool Runner::Dump(const std::string& name, const std::string& screen) {
     return false;
   }
   bool ok = write_png(path, v.pixels, v.width, v.height, v.pitch, false);
+  if (!ok) ++m_failedDumps;
   Log("dump", name + "\t" + screen + (ok ? "" : "\tfailed"));
   return ok;
 }

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
+#include "tests/sdl/shared_backend.h"
 
 namespace {
 
@@ -55,15 +56,9 @@ class SdlPresent : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(dir) / "txt");
     std::ofstream(std::filesystem::path(dir) / "txt" / "START.TXT") << "::START\r\n";
     plat::set_program_dir(dir);
-    // One backend for the whole run, kept to the end: SDL unloads the X libraries when it quits,
-    // and the leak checker must still find them to name what they keep.
-    static plat::sdl::SdlBackend* shared = nullptr;
-    if (!shared) {
-      shared = new plat::sdl::SdlBackend;
-      std::string err;
-      ASSERT_TRUE(shared->Init(err)) << err;
-    }
-    backend = shared;
+    std::string err;
+    backend = shared_sdl_backend(&err);
+    ASSERT_NE(backend, nullptr) << err;
     backend->Install();
     g_nScreenMode = 0;
     ASSERT_EQ(AppInit(nullptr), 1);
