@@ -232,6 +232,16 @@ void RedrawRestoredScene() {
       DrawSprite(s, s->m_sX, s->m_sY, g_pVsCompose, s->m_cCell, s->m_cCellsM1, 255, 0, 0);
 }
 
+// A table takes the slot's size: the game loaded has the windows, sprites, buttons and gauges it
+// was saved with, whatever the running game's script has made so far. A table of the same size
+// keeps its records, as the original's loader wrote into them.
+template <class T, class Make>
+void SizeTable(std::vector<std::unique_ptr<T>>& table, size_t n, Make make) {
+  if (table.size() == n) return;
+  table.clear();
+  for (size_t i = 0; i < n; ++i) table.push_back(make());
+}
+
 }  // namespace
 
 SlotCheck CheckSavedGame(const SavedGame& g, std::string* why) {
@@ -239,8 +249,10 @@ SlotCheck CheckSavedGame(const SavedGame& g, std::string* why) {
     if (why) *why = reason;
     return c;
   };
-  if (g.cur_window < -1 || g.cur_window >= static_cast<int64_t>(g_ppMsgWindow.size()))
+  if (g.cur_window < -1 || g.cur_window >= static_cast<int64_t>(g.windows.size()))
     return refuse(SlotCheck::kDamaged, "the current window is not in the window table");
+  for (size_t n : {g.sprites.size(), g.buttons.size(), g.gauges.size()})
+    if (n > size_t(kMaxTableCount)) return refuse(SlotCheck::kDamaged, "a table larger than the script could make");
   if (!KnownWaitState(g.pend_state)) return refuse(SlotCheck::kDamaged, "the wait state is not one the script waits in");
   const TextVarFn vars = SavedTextVars(g);
   ScriptProbe probe;
@@ -299,9 +311,11 @@ void ApplySavedGame(const SavedGame& g, int slot) {
     item.label = c.label.substr(0, SjisPrefix(c.label.c_str(), c.label.size(), kMaxChoiceLabel));
   }
 
-  // The live tables keep their sizes: entries the file lacks stay, entries past them are skipped.
-  for (size_t i = 0; i < g.windows.size() && i < g_ppMsgWindow.size(); ++i) RestoreWindow(*g_ppMsgWindow[i], g.windows[i]);
-  for (size_t i = 0; i < g.sprites.size() && i < g_ppSprite.size(); ++i) RestoreSprite(*g_ppSprite[i], g.sprites[i]);
+  SizeTable(g_ppMsgWindow, g.windows.size(), [] { return std::make_unique<CMsgWindow>(); });
+  for (size_t i = 0; i < g.windows.size(); ++i) RestoreWindow(*g_ppMsgWindow[i], g.windows[i]);
+  if (g_ppSprite.size() != g.sprites.size()) ++g_nSpriteTableSerial;
+  SizeTable(g_ppSprite, g.sprites.size(), MakeTableSprite);
+  for (size_t i = 0; i < g.sprites.size(); ++i) RestoreSprite(*g_ppSprite[i], g.sprites[i]);
   if (q) {
     q->m_nRasterState = g.raster_state;
     q->m_nRasterKind = g.raster_kind;
@@ -311,9 +325,10 @@ void ApplySavedGame(const SavedGame& g, int slot) {
   g_crFill = g.fill;
   // The weather particles and the overlay are not part of this build; their words are read and
   // left unused.
-  for (size_t i = 0; i < g.buttons.size() && i < g_ppButton.size(); ++i)
-    RestoreScriptButton(*g_ppButton[i], g.buttons[i]);
-  for (size_t i = 0; i < g.gauges.size() && i < g_ppGauge.size(); ++i) RestoreGauge(*g_ppGauge[i], g.gauges[i]);
+  SizeTable(g_ppButton, g.buttons.size(), MakeTableButton);
+  for (size_t i = 0; i < g.buttons.size(); ++i) RestoreScriptButton(*g_ppButton[i], g.buttons[i]);
+  SizeTable(g_ppGauge, g.gauges.size(), [] { return std::make_unique<CGauge>(); });
+  for (size_t i = 0; i < g.gauges.size(); ++i) RestoreGauge(*g_ppGauge[i], g.gauges[i]);
 
   LoadScript(g.file, g.label.c_str());
   if (q) q->m_bFillPending = 0;

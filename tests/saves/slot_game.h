@@ -5,9 +5,9 @@
 // The engine runs in this process on the headless backend, frame by frame, between the tests'
 // own calls.
 #pragma once
-#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -105,12 +105,13 @@ inline const char* kStartScript =
     "wnd(0,FRM,\"frame\",0,0)\n"
     "wnd(0,FP,\"icon\",-1,-1)\n"
     "wnd(0,PP,\"icon2\")\n"
-    "wnd(0,BTN,\"wbtn\",\"automode\",1000,10)\n"
-    "wnd(0,BTN,\"wbtn\",\"calllog\",1080,10,\"ind\",0,-24)\n"
+    "wnd(0,BTN,\"wbtn\",\"quicksave\",1000,10)\n"
+    "wnd(0,BTN,\"wbtn\",\"quickload\",1080,10,\"ind\",0,-24)\n"
     "wnd(1,POS,40,40)\n"
     "wnd(1,SIZE,600,120)\n"
     "wnd(1,TXT,20,20,6,0,2,20)\n"
-    "wnd(1,BTN,\"wbtn\",\"quicksave\",500,10)\n"
+    "wnd(1,BTN,\"wbtn\",\"automode\",500,10)\n"
+    "wnd(1,BTN,\"wbtn\",\"calllog\",420,10)\n"
     "bgmon(\"bgm01\")\n"
     "envon(\"env01\",0)\n"
     "seon(\"se01\",0)\n"
@@ -157,6 +158,20 @@ inline void WriteGame(const fs::path& dir) {
   WriteFile(dir / "txt" / "START.TXT", Script(kStartScript));
   WriteFile(dir / "txt" / "SUB.TXT", Script(kSubScript));
 }
+
+// Input lines as qor-headless reads them ("MS ACTION ARGS").
+inline std::vector<plat::headless::InputEvent> Input(std::initializer_list<std::string> lines) {
+  std::vector<plat::headless::InputEvent> out;
+  for (const std::string& l : lines) {
+    plat::headless::InputEvent e;
+    bool has = false;
+    std::string why;
+    if (plat::headless::parse_input_line(l, e, has, why) && has) out.push_back(e);
+  }
+  return out;
+}
+// The points of the first window's quick-save and quick-load buttons.
+constexpr int32_t kQuickSaveX = 1060, kQuickLoadX = 1140, kQuickButtonY = 500;
 
 // Clicks of the left button at the given times, the cursor away from every button.
 inline std::vector<plat::headless::InputEvent> Clicks(std::initializer_list<uint32_t> at) {
