@@ -6,7 +6,7 @@
 #include "app/slot_requests.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
-#include "slot_game.h"
+#include "slot_test.h"
 
 namespace {
 
@@ -16,16 +16,12 @@ constexpr const char* kNotSaved = "警告\tデータがセーブされていま�
 constexpr const char* kFailed = "エラー\tロードに失敗しました。\tok";
 constexpr const char* kNoScript = "ロード\tロードできませんでした。\tok";
 
-class DamagedSlot : public ::testing::Test {
+class DamagedSlot : public SlotTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qor-saves-XXXXXX";
-    dir = mkdtemp(tmpl);
-    WriteGame(dir);
-    engine = std::make_unique<Engine>(dir);
-    ASSERT_TRUE(engine->Start(Clicks({kClickFirstText})));
-    engine->Frames(kAtSubText);
-    ASSERT_EQ(g_nPendState, PND_FPROMPT);
+    SlotTest::SetUp();
+    PlayToTheSubText();
+    if (HasFatalFailure()) return;
     SaveSlotRequest(1);
     const std::string bytes = ReadFile(dir / "save" / "file02.dat");
     real.assign(bytes.begin(), bytes.end());
@@ -33,10 +29,6 @@ class DamagedSlot : public ::testing::Test {
     // The game goes on past the saved page before the damaged slots are tried on it.
     engine->Runner().Schedule(Clicks({kAtSubText + 500}));
     engine->Frames(kAtSubText + 2000);
-  }
-  void TearDown() override {
-    engine.reset();
-    if (!HasFailure()) fs::remove_all(dir);
   }
   void WriteSlot2(const std::vector<uint8_t>& b, size_t n) {
     WriteFile(dir / "save" / "file03.dat", std::string(b.begin(), b.begin() + std::ptrdiff_t(n)));
@@ -47,8 +39,6 @@ class DamagedSlot : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
-  std::unique_ptr<Engine> engine;
   std::vector<uint8_t> real;
   SavedGame parsed;
 };

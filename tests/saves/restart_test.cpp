@@ -29,16 +29,10 @@ std::vector<std::string> LogOf(const std::string& log, const std::string& kind) 
   return out;
 }
 
-// What may differ between a slot and the slot saved again right after loading it: the text at
-// the text start and the windows' opacity (the setting's).
-std::vector<uint8_t> Comparable(const std::string& bytes) {
+SavedGame Parsed(const std::string& bytes) {
   SavedGame g;
   EXPECT_TRUE(ParseSlotData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), g, nullptr));
-  g.shown_text.clear();
-  for (SavedWindow& w : g.windows) w.opacity = 0;
-  std::vector<uint8_t> out;
-  BuildSlotData(g, out);
-  return out;
+  return g;
 }
 
 TEST(Restart, AGameSavedInASubroutineLoadsBackInTheNextRun) {
@@ -81,7 +75,7 @@ TEST(Restart, AGameSavedInASubroutineLoadsBackInTheNextRun) {
     EXPECT_EQ(loaded, ReadFile(dir / (std::string("saved_") + s + ".png"))) << "the " << s << " screen after the load is not the one saved";
   }
   EXPECT_NE(ReadFile(dir / "title.png"), ReadFile(dir / "loaded_display.png"));
-  EXPECT_EQ(Comparable(ReadFile(game / "save" / "file03.dat")), Comparable(saved));
+  EXPECT_EQ(Comparable(Parsed(ReadFile(game / "save" / "file03.dat"))), Comparable(Parsed(saved)));
 
   // The page turn returns to the line after the call in START, which prints the values the
   // subroutine left.

@@ -2,7 +2,6 @@
 // slot keeps comes back whole, the picture is the one saved, the subroutine returns to its caller
 // and the music and the ambient loop play again while the effect does not.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "app/slot_requests.h"
 #include "scene/action_queue.h"
@@ -10,53 +9,25 @@
 #include "scene/sprite.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
-#include "slot_game.h"
+#include "slot_test.h"
 #include "sound/seams.h"
 
 namespace {
 
 using namespace slot_test;
 
-class SaveLoad : public ::testing::Test {
+class SaveLoad : public SlotTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qor-saves-XXXXXX";
-    dir = mkdtemp(tmpl);
-    WriteGame(dir);
-  }
-  void TearDown() override {
-    engine.reset();
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-  void Play(std::initializer_list<uint32_t> clicks, uint32_t until) {
-    engine = std::make_unique<Engine>(dir);
-    ASSERT_TRUE(engine->Start(Clicks(clicks)));
-    engine->Frames(until);
-  }
   // The sounds the scene asked for, when the sound commands did not (no player in the build).
   static void AskForTheScenesSounds() {
     if (g_szBgmName.empty()) PlaySoundFile(0, "bgm01", "bgm", 0);
     if (g_szEnvName.empty()) PlaySoundFile(0, "env01", "env", 0);
     if (g_szSeName.empty()) PlaySoundFile(0, "se01", "se", 0);
   }
-
-  fs::path dir;
-  std::unique_ptr<Engine> engine;
 };
 
-// What a slot keeps of a game that may differ after a load: the text at the text start (the
-// typing goes on from the cursor) and the windows' opacity (the setting's, not the file's).
-std::vector<uint8_t> Comparable(SavedGame g) {
-  g.shown_text.clear();
-  for (SavedWindow& w : g.windows) w.opacity = 0;
-  std::vector<uint8_t> out;
-  BuildSlotData(g, out);
-  return out;
-}
-
 TEST_F(SaveLoad, AGameSavedInASubroutineComesBackWhole) {
-  Play({kClickFirstText}, kAtSubText);
-  ASSERT_EQ(g_nPendState, PND_FPROMPT);
+  PlayToTheSubText();
   ASSERT_EQ(g_RootContext.m_szFile, "SUB");
   AskForTheScenesSounds();
   const SavedGame saved = GatherSavedGame();
@@ -117,8 +88,7 @@ TEST_F(SaveLoad, AGameSavedInASubroutineComesBackWhole) {
 }
 
 TEST_F(SaveLoad, TheWindowsQuickSaveAndQuickLoadButtons) {
-  Play({kClickFirstText}, kAtSubText);
-  ASSERT_EQ(g_nPendState, PND_FPROMPT);
+  PlayToTheSubText();
   const SavedGame saved = GatherSavedGame();
   const auto at = [](uint32_t ms, const std::string& what) { return std::to_string(ms) + " " + what; };
   const std::string save_x = std::to_string(kQuickSaveX), load_x = std::to_string(kQuickLoadX),

@@ -15,7 +15,7 @@
 #include "app/slot_requests.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
-#include "slot_game.h"
+#include "slot_test.h"
 
 extern char** environ;
 
@@ -25,27 +25,9 @@ using namespace slot_test;
 
 constexpr const char* kSaveFailed = "確認\tセーブに失敗しました。\tok";
 
-class SaveWrite : public ::testing::Test {
+class SaveWrite : public SlotTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qor-saves-XXXXXX";
-    dir = mkdtemp(tmpl);
-    WriteGame(dir);
-  }
-  void TearDown() override {
-    engine.reset();
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-  void StartAtTheSubText() {
-    engine = std::make_unique<Engine>(dir);
-    ASSERT_TRUE(engine->Start(Clicks({kClickFirstText})));
-    engine->Frames(kAtSubText);
-    ASSERT_EQ(g_nPendState, PND_FPROMPT);
-  }
   fs::path save() const { return dir / "save"; }
-
-  fs::path dir;
-  std::unique_ptr<Engine> engine;
 };
 
 // A file's place taken by a folder with something in it: nothing can be renamed over it.
@@ -55,7 +37,7 @@ void Block(const fs::path& p) {
 }
 
 TEST_F(SaveWrite, AFailedWriteLeavesTheOldFilesAndShowsTheBox) {
-  StartAtTheSubText();
+  PlayToTheSubText();
   struct Case {
     const char* what;
     bool old_slot, old_thumb;
@@ -91,7 +73,7 @@ TEST_F(SaveWrite, AFailedWriteLeavesTheOldFilesAndShowsTheBox) {
 }
 
 TEST_F(SaveWrite, AScriptPositionThatCannotBeStoredIsNotSaved) {
-  StartAtTheSubText();
+  PlayToTheSubText();
   const std::string label = g_szLabel;
   g_szLabel = std::string(40, 'L');
   const size_t from = engine->LogSize();

@@ -266,4 +266,14 @@ struct Snapshot {
   bool operator==(const Snapshot& o) const { return state == o.state && screens == o.screens; }
 };
 
+// A slot's record as a game loaded from it and saved again gives it: the text at the text start
+// differs (typing goes on from the cursor) and the windows' opacity (the setting's, not the file's).
+inline std::vector<uint8_t> Comparable(SavedGame g) {
+  g.shown_text.clear();
+  for (SavedWindow& w : g.windows) w.opacity = 0;
+  std::vector<uint8_t> out;
+  BuildSlotData(g, out);
+  return out;
+}
+
 }  // namespace slot_test
