@@ -300,8 +300,8 @@ void ApplySavedGame(const SavedGame& g, int slot) {
   RebuildRecords(root.m_pVars, g.vars);
   RebuildRecords(g_pConstList, g.consts);
 
-  g_nChoiceCount = g.choice_count;
-  for (int32_t i = 0; i < g.choice_count; ++i) {
+  g_nChoiceCount = std::min<int32_t>(g.choice_count, static_cast<int32_t>(g.choices.size()));
+  for (int32_t i = 0; i < g_nChoiceCount; ++i) {
     const SavedChoice& c = g.choices[size_t(i)];
     CSelectItem& item = g_apSelectItem[i];
     item.x = c.x;

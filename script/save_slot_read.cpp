@@ -3,7 +3,6 @@
 // a window's buttons end where the next window (which begins with its reserved 0) or the sprite
 // section begins, a container's elements are the following records named as container elements
 // are, and a tag word that is followed by a type word is a variable's name.
-#include <set>
 #include <utility>
 
 #include "archive/bytes.h"
@@ -37,6 +36,9 @@ class SlotReader {
     return false;
   }
   const std::string& Why() const { return m_why; }
+  // Puts back the reason a trial read may have set.
+  void KeepWhy(const std::string& why) { m_why = why; }
+  const uint8_t* Data() const { return m_d; }
 
   // The word at pos + 4 * ahead without moving; false past the end.
   bool Peek(size_t ahead, uint32_t& v) const {
@@ -163,49 +165,94 @@ bool ReadStack(SlotReader& r, std::vector<SavedFrame>& out) {
   }
 }
 
-// The windows from the cursor up to the sprite section. Where a window's buttons could end at
-// a 0 word, the next window is tried first; when the rest does not read as windows, the 0 word
-// begins a button without an image (which the original could write). Positions that failed are
-// remembered, so the reading stays linear.
+// The windows from the cursor up to the sprite section. Where a window's buttons could end at a
+// 0 word, the next window is taken when the rest reads as windows up to the sprite section, and
+// otherwise the 0 word begins a button without an image (which the original could write); an
+// "SPR" word where a button could begin ends the windows when sprite records reaching the effect
+// section follow it, and otherwise names a button's image. Whether the rest reads is known for
+// every word of the section from its end backwards, so the reading takes one pass each way.
 class WindowReader {
  public:
-  explicit WindowReader(SlotReader& r) : m_r(r) {}
-  bool Read(std::vector<SavedWindow>& out) { return Windows(m_r.Pos(), 0, out); }
+  explicit WindowReader(SlotReader& r) : m_r(r), m_from(r.Pos()), m_n(r.Pos() + r.Left() / 4 * 4) {}
 
- private:
-  // An "SPR" word where a button could begin ends the windows when the sprite records after it
-  // reach the effect section; otherwise it names a button's image.
-  bool SpritesFollow() const {
-    for (size_t ahead = 1;; ahead += kSpriteWords) {
-      uint32_t w;
-      if (!m_r.Peek(ahead, w)) return false;
-      if (w == kTagBUF && m_r.PeekIs(ahead + 1 + kEffectWords, kTagBTN)) return true;
+  bool Read(std::vector<SavedWindow>& out) {
+    const size_t words = (m_n - m_from) / 4;
+    m_sprites.assign(words + 1, 0);
+    m_windows.assign(words + 1, 0);
+    m_buttons.assign(words + 1, 0);
+    for (size_t i = words; i-- > 0;) {
+      const size_t p = m_from + 4 * i;
+      m_sprites[i] = SpritesFrom(p);
+      m_windows[i] = WindowsFrom(p);
+      m_buttons[i] = ButtonsFrom(p);
     }
-  }
-
-  bool Windows(size_t pos, int depth, std::vector<SavedWindow>& out) {
-    m_r.Seek(pos);
-    if (m_r.PeekIs(0, kTagSPR)) {
-      m_r.Seek(pos + 4);
-      return true;
+    if (!Windows(m_from)) return m_r.Fail("the window section is not ended by the sprite section");
+    size_t p = m_from;
+    while (Word(p) != kTagSPR) {
+      SavedWindow w;
+      m_r.Seek(p);
+      ReadHeader(w);
+      p = m_r.Pos();
+      if (Word(p) == kTagBTN) {
+        w.has_buttons = true;
+        for (p += 4; !EndsWindows(p) && !(Word(p) == 0 && Windows(p)); p += 4 * kWindowButtonWords) {
+          // The pass backwards has seen that the whole button lies inside the data.
+          SavedWindowButton b;
+          m_r.Seek(p);
+          m_r.Name(b.image);
+          m_r.Name(b.command);
+          m_r.Int(b.x);
+          m_r.Int(b.y);
+          m_r.Name(b.indicator);
+          m_r.Int(b.ix);
+          m_r.Int(b.iy);
+          w.buttons.push_back(std::move(b));
+        }
+      }
+      out.push_back(std::move(w));
+      if (out.size() > size_t(kMaxMsgWindows)) return m_r.Fail("more windows than a window table holds");
+      if (EndsWindows(p)) break;
     }
-    if (depth >= kMaxMsgWindows) return m_r.Fail("more windows than a window table holds");
-    if (m_failed.count({pos, depth})) return false;
-    const size_t mark = out.size();
-    if (!Window(depth, out)) {
-      out.resize(mark);
-      m_failed.insert({pos, depth});
-      return false;
-    }
+    m_r.Seek(p + 4);
     return true;
   }
 
-  bool Window(int depth, std::vector<SavedWindow>& out) {
-    SlotReader& r = m_r;
+ private:
+  uint32_t Word(size_t p) const { return p + 4 <= m_n ? read_le32(m_r.Data() + p) : 0xFFFFFFFFu; }
+  size_t Index(size_t p) const { return (p - m_from) / 4; }
+  bool Sprites(size_t p) const { return p < m_n && m_sprites[Index(p)]; }
+  bool Windows(size_t p) const { return p < m_n && m_windows[Index(p)]; }
+  bool Buttons(size_t p) const { return p < m_n && m_buttons[Index(p)]; }
+  bool EndsWindows(size_t p) const { return Word(p) == kTagSPR && Sprites(p + 4); }
+
+  // Sprite records from p reach the effect section ("BUF", then its "BTN" 19 words on).
+  bool SpritesFrom(size_t p) const {
+    if (Word(p) == kTagBUF && Word(p + 4 * (1 + kEffectWords)) == kTagBTN) return true;
+    return p + 4 * kSpriteWords <= m_n && Sprites(p + 4 * kSpriteWords);
+  }
+  // Windows from p reach the sprite section.
+  bool WindowsFrom(size_t p) {
+    if (Word(p) == kTagSPR) return true;
     SavedWindow w;
+    m_r.Seek(p);
+    const std::string why = m_r.Why();
+    const bool whole = ReadHeader(w);
+    m_r.KeepWhy(why);
+    if (!whole) return false;
+    const size_t e = m_r.Pos();
+    return Word(e) == kTagBTN ? Buttons(e + 4) : Windows(e);
+  }
+  // A button list from p reaches the sprite section.
+  bool ButtonsFrom(size_t p) const {
+    if (EndsWindows(p) || (Word(p) == 0 && Windows(p))) return true;
+    return p + 4 * kWindowButtonWords <= m_n && Buttons(p + 4 * kWindowButtonWords);
+  }
+
+  // The 18 words of a window and the records that follow them; false when they do not fit.
+  bool ReadHeader(SavedWindow& w) {
+    SlotReader& r = m_r;
     uint32_t reserved;
-    if (!r.Word(reserved)) return false;
-    if (reserved != 0) return r.Fail("a window record does not begin with its reserved 0");
+    if (!r.Word(reserved) || reserved != 0) return false;
     int32_t* fields[] = {&w.x, &w.y, &w.width, &w.height, &w.tint, &w.area_x, &w.area_y, &w.area_w, &w.area_h};
     for (int32_t* f : fields)
       if (!r.Int(*f)) return false;
@@ -231,37 +278,12 @@ class WindowReader {
       w.has_line_icon = true;
       if (!r.Name(w.line_icon) || !r.Int(w.line_x) || !r.Int(w.line_y) || !r.Int(w.line_cells_m1)) return false;
     }
-    if (!r.PeekIs(0, kTagBTN)) {
-      out.push_back(std::move(w));
-      return Windows(r.Pos(), depth + 1, out);
-    }
-    r.Seek(r.Pos() + 4);
-    w.has_buttons = true;
-    const size_t at = out.size();
-    out.push_back(std::move(w));
-    for (;;) {
-      const size_t pos = r.Pos();
-      uint32_t first;
-      if (!r.Peek(0, first)) return r.Fail("the window section is not ended by the sprite section");
-      if (first == kTagSPR && SpritesFollow()) {
-        r.Seek(pos + 4);
-        return true;
-      }
-      if (first == 0) {
-        if (Windows(pos, depth + 1, out)) return true;
-        r.Seek(pos);
-      }
-      SavedWindowButton b;
-      if (!r.Name(b.image) || !r.Name(b.command) || !r.Int(b.x) || !r.Int(b.y) || !r.Name(b.indicator) ||
-          !r.Int(b.ix) || !r.Int(b.iy))
-        return false;
-      out.resize(at + 1);
-      out[at].buttons.push_back(std::move(b));
-    }
+    return true;
   }
 
   SlotReader& m_r;
-  std::set<std::pair<size_t, int>> m_failed;
+  size_t m_from, m_n;
+  std::vector<uint8_t> m_sprites, m_windows, m_buttons;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include "app/slot_requests.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
@@ -100,6 +102,43 @@ TEST_F(DamagedSlot, EveryTruncationOfARealSlotIsRefused) {
   }
   EXPECT_EQ(engine->Log("box", from), boxes);
   EXPECT_TRUE(Snapshot::Take() == before);
+}
+
+// Values no script gives, in every field a load takes from the slot: the game loads, and goes on
+// drawing, typing and answering clicks without harm.
+TEST_F(DamagedSlot, OutOfRangeValuesLoadWithoutHarm) {
+  for (int32_t extreme : {INT32_MIN, -1, 0, INT32_MAX}) {
+    SavedGame g = parsed;
+    g.tone = extreme;
+    g.text_inline = extreme;
+    g.cursor = 0;
+    g.choice_count = 15;
+    g.choices.assign(15, SavedChoice{extreme, extreme, extreme, extreme, std::string(300, 'c')});
+    for (SavedWindow& w : g.windows) {
+      for (int32_t* f : {&w.x, &w.y, &w.width, &w.height, &w.tint, &w.area_x, &w.area_y, &w.area_w, &w.area_h,
+                         &w.home_x, &w.home_y, &w.line_spacing, &w.char_spacing, &w.lines_per_page, &w.chars_per_line,
+                         &w.frame_x, &w.frame_y, &w.page_x, &w.page_y, &w.page_cells_m1, &w.page_mode, &w.line_x,
+                         &w.line_y, &w.line_cells_m1})
+        *f = extreme;
+      for (SavedWindowButton& b : w.buttons) b.x = b.y = b.ix = b.iy = extreme;
+    }
+    for (SavedSprite& sp : g.sprites)
+      for (int32_t* f : {&sp.x, &sp.y, &sp.cells_m1, &sp.cell, &sp.system, &sp.blend, &sp.anchor, &sp.sequence})
+        *f = extreme;
+    for (SavedScriptButton& b : g.buttons) b.x = b.y = b.cap_x = b.cap_y = extreme;
+    for (SavedGauge& gg : g.gauges)
+      for (int32_t* f : {&gg.x, &gg.y, &gg.width, &gg.height, &gg.trans, &gg.shown, &gg.dir, &gg.max, &gg.value})
+        *f = extreme;
+    g.raster_state = g.raster_kind = g.rbtn = extreme;
+    const std::vector<uint8_t> b = Built(g);
+    WriteSlot2(b, b.size());
+    const size_t from = engine->LogSize();
+    LoadSlotRequest(2);
+    EXPECT_EQ(engine->Log("load", from), std::vector<std::string>{"2\tok"}) << extreme;
+    const uint32_t t = plat::time_ms();
+    engine->Runner().Schedule(Clicks({t + 800, t + 1600}));
+    engine->Frames(t + 2500);
+  }
 }
 
 TEST_F(DamagedSlot, AVariableNamedLikeATagLoadsAsAVariable) {

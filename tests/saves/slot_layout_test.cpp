@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,12 @@ TEST(SlotLayout, DamagedFilesAreRefused) {
       {"a gauge cut short", [&] { Words w = good; w.pop_back(); return w; }()},
       {"a text without its NUL to the end",
        [&] { Words w(good.begin(), good.begin() + std::ptrdiff_t(var + 1)); w.push_back(0x41414141u); return w; }()},
+      {"windows and blank buttons that never reach the sprite section", [&] {
+         // Every 0 word could begin a window or a button: each way must be tried, and none ends.
+         Words w(good.begin(), good.begin() + std::ptrdiff_t(wnd + 1));
+         for (int i = 0; i < 20; ++i) w = w + Words(18, 0) + Text("BTN") + Words(28 * 30, 0);
+         return w;
+       }()},
       {"two hundred and fifty-seven windows", [&] {
          Words w(good.begin(), good.begin() + std::ptrdiff_t(wnd + 1));
          for (int i = 0; i < 257; ++i) w = w + Words(18, 0);
@@ -297,6 +304,40 @@ TEST(SlotLayout, DamagedFilesAreRefused) {
       EXPECT_EQ(back.gauges.size(), (n - gauges_from) / 40);
     }
   }
+}
+
+// Slots changed at random words (tags, zeros, type words, large counts), with words put in and
+// taken out: each is read or refused, and what is read writes a slot that reads the same.
+TEST(SlotLayout, RandomlyDamagedSlotsAreReadOrRefused) {
+  const std::vector<uint8_t> good = Build(SmallGame());
+  const uint32_t values[] = {0, 1, kTagSTK, kTagVAR, kTagDEF, kTagSEL, kTagWND, kTagFRM, kTagFP, kTagPP, kTagBTN,
+                             kTagSPR, kTagBUF, kTagANM, kTagGG, '%', '$', '*', '!', 1000, 0xFFFFFFFFu, 0x7FFFFFFF};
+  std::mt19937 random(4106);
+  int read = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint32_t> w(good.size() / 4);
+    std::memcpy(w.data(), good.data(), good.size());
+    for (int k = 1 + int(random() % 4); k > 0; --k) {
+      const size_t at = 1 + random() % (w.size() - 1);
+      const uint32_t v = random() % 2 ? values[random() % std::size(values)] : uint32_t(random());
+      switch (random() % 3) {
+        case 0: w[at] = v; break;
+        case 1: w.insert(w.begin() + std::ptrdiff_t(at), v); break;
+        default: w.erase(w.begin() + std::ptrdiff_t(at)); break;
+      }
+    }
+    std::vector<uint8_t> b(w.size() * 4);
+    std::memcpy(b.data(), w.data(), b.size());
+    SavedGame back;
+    if (!ParseSlotData(b.data(), b.size(), back, nullptr)) continue;
+    ++read;
+    std::vector<uint8_t> again;
+    if (!BuildSlotData(back, again)) continue;  // a position name longer than its field
+    SavedGame twice;
+    ASSERT_TRUE(ParseSlotData(again.data(), again.size(), twice, nullptr)) << "round " << round;
+    EXPECT_EQ(Build(twice), again) << "round " << round;
+  }
+  EXPECT_GT(read, 0);
 }
 
 TEST(SlotLayout, AFixedNameWithoutItsNulKeepsThirtyOneBytes) {
