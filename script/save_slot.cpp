@@ -62,7 +62,7 @@ int SaveGame(int slot, const void* pixels, int32_t width, int32_t height) {
   const bool with_thumb = pixels && width > 0 && height > 0;
   std::optional<std::vector<uint8_t>> old_thumb;
   if (with_thumb) {
-    old_thumb = plat::read_file(thumb);
+    if (plat::file_exists(thumb)) old_thumb = plat::read_file(thumb);
     const size_t size = size_t(uint32_t(width)) * size_t(uint32_t(height)) * 4;
     if (!plat::write_file_atomic(thumb, pixels, size)) return SaveFailed();
   }
@@ -87,19 +87,16 @@ int LoadGame(int slot, int confirm) {
                              : r == 1;
     if (!yes) return 0;
   }
-  const std::optional<std::vector<uint8_t>> data = plat::read_file(path);
-  if (!data) {
-    Box("ロードに失敗しました。", "エラー");
-    return 0;
-  }
-  if (data->size() < 4 || read_le32(data->data()) != 1) {
+  std::vector<uint8_t> bytes;
+  if (ReadSavedFile(path, bytes, "ロードに失敗しました。") != 1) return 0;
+  if (bytes.size() < 4 || read_le32(bytes.data()) != 1) {
     Box("データがセーブされていません。", "警告");
     return 0;
   }
   SavedGame game;
   std::string why;
   SlotCheck verdict = SlotCheck::kDamaged;
-  if (ParseSlotData(data->data(), data->size(), game, &why)) verdict = CheckSavedGame(game, &why);
+  if (ParseSlotData(bytes.data(), bytes.size(), game, &why)) verdict = CheckSavedGame(game, &why);
   if (verdict != SlotCheck::kSound) {
     plat::trace("slot-refused", std::to_string(slot) + "\t" + why);
     if (verdict == SlotCheck::kMissingScript) Box("ロードできませんでした。", "ロード");
