@@ -22,6 +22,7 @@
 #include "scene/sprite.h"
 #include "scene/trans_runner.h"
 #include "scene/typewriter.h"
+#include "script/global_data.h"
 #include "script/loader.h"
 #include "script/read_data.h"
 #include "script/read_mark.h"
@@ -134,6 +135,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   StartScript("START");
   MarkRead();
   g_pfnSceneStep = SceneResetCallback;
+  g_pfnBeforePumpPass = FlushGlobalData;
   s_bGameDataReady = true;
   return 1;
 }
@@ -141,6 +143,9 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
 void ReleaseGameData() {
   if (!s_bGameDataReady) return;
   s_bGameDataReady = false;
+  // The last globals the script changed, before anything else is let go.
+  FlushGlobalData();
+  g_pfnBeforePumpPass = nullptr;
   StopAvi();
   ReleaseSoundPlayer();
   g_bSoundReady = 0;

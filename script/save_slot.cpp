@@ -62,7 +62,7 @@ int SaveGame(int slot, const void* pixels, int32_t width, int32_t height) {
   const bool with_thumb = pixels && width > 0 && height > 0;
   std::optional<std::vector<uint8_t>> old_thumb;
   if (with_thumb) {
-    if (plat::file_exists(thumb)) old_thumb = plat::read_file(thumb);
+    if (plat::file_exists(thumb)) old_thumb = plat::read_file_nofollow(thumb);
     const size_t size = size_t(uint32_t(width)) * size_t(uint32_t(height)) * 4;
     if (!plat::write_file_atomic(thumb, pixels, size)) return SaveFailed();
   }

@@ -53,7 +53,10 @@ int ShowAboutDialog(HWND hwnd) {
   return 1001;
 }
 
+void (*g_pfnBeforePumpPass)() = nullptr;
+
 void PumpPass(uint32_t& last_tick) {
+  if (g_pfnBeforePumpPass) g_pfnBeforePumpPass();
   plat::Msg msg;
   if (plat::peek_message(msg)) plat::dispatch_message(msg);
   uint32_t now = plat::time_ms();
