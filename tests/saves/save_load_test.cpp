@@ -10,7 +10,7 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "slot_test.h"
-#include "sound/seams.h"
+#include "sound/sound_request.h"
 
 namespace {
 
@@ -18,18 +18,24 @@ using namespace slot_test;
 
 class SaveLoad : public SlotTest {
  protected:
-  // The sounds the scene asked for, when the sound commands did not (no player in the build).
-  static void AskForTheScenesSounds() {
-    if (g_szBgmName.empty()) PlaySoundFile(0, "bgm01", "bgm", 0);
-    if (g_szEnvName.empty()) PlaySoundFile(0, "env01", "env", 0);
-    if (g_szSeName.empty()) PlaySoundFile(0, "se01", "se", 0);
+  // The sounds started since the log line: "CHANNEL NAME".
+  std::vector<std::string> Started(size_t from) {
+    std::vector<std::string> out;
+    for (const std::string& l : engine->Log("sound", from)) {
+      const size_t t = l.find("\tplay\t");
+      if (t != std::string::npos) out.push_back(l.substr(0, t) + " " + l.substr(t + 6));
+    }
+    return out;
   }
 };
 
 TEST_F(SaveLoad, AGameSavedInASubroutineComesBackWhole) {
   PlayToTheSubText();
   ASSERT_EQ(g_RootContext.m_szFile, "SUB");
-  AskForTheScenesSounds();
+  // The music and the ambient loop play, the effect has ended.
+  ASSERT_EQ(g_szBgmName, "bgm01.wav");
+  ASSERT_EQ(g_szEnvName, "env01.wav");
+  ASSERT_EQ(g_szSeName, "se01.wav");
   const SavedGame saved = GatherSavedGame();
   const Snapshot at_save = Snapshot::Take();
   const size_t before = engine->LogSize();
@@ -81,8 +87,7 @@ TEST_F(SaveLoad, AGameSavedInASubroutineComesBackWhole) {
     EXPECT_EQ(Comparable(GatherSavedGame()), Comparable(saved)) << c.what;
     EXPECT_TRUE(Snapshot::Take().screens == at_save.screens) << c.what << ": the picture is not the one saved";
     // Music and the ambient loop again, the effect not.
-    EXPECT_EQ(engine->Log("sound", at_load), (std::vector<std::string>{"0\tplay\tbgm01", "1\tplay\tenv01"}))
-        << c.what;
+    EXPECT_EQ(Started(at_load), (std::vector<std::string>{"0 bgm01.wav", "1 env01.wav"})) << c.what;
     EXPECT_TRUE(engine->Log("box", at_load).empty()) << c.what;
   }
 }
