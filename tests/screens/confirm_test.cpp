@@ -1,6 +1,6 @@
-// Quitting and going back to the title ask through the yes/no box, through qor-headless: a
-// scripted click or keys answer it; where the box's picture is missing, the system box asks the
-// same question as before.
+// Quitting, going back to the title and the quick load ask through the yes/no box, through
+// qor-headless: a scripted click or keys answer it; where the box's picture is missing, the system
+// box asks the same question as before.
 #include "platform/cp932.h"
 #include "tests/play/fixture_game.h"
 #include "tests/screens/screen_fixture.h"
@@ -29,10 +29,11 @@ class Confirm : public FixtureGame {
 
 const char* kGame = "::START\n\ntitle(\"GAME\")\nwait(100000)\n";
 
-std::vector<FixturePicture> Boxes(bool with_quit, bool with_title) {
+std::vector<FixturePicture> Boxes(bool with_quit, bool with_title, bool with_load = false) {
   std::vector<FixturePicture> p;
   if (with_quit) p.push_back({"end_yn.abm", Store::kLoose, YesNoSheet(5)});
   if (with_title) p.push_back({"title_yn.abm", Store::kMember, YesNoSheet(6)});
+  if (with_load) p.push_back({"qload_yn.abm", Store::kPacked, YesNoSheet(7)});
   return p;
 }
 
@@ -132,6 +133,45 @@ TEST_F(Confirm, BackToTheTitleAsksThroughTheBox) {
     const int stopped = r.First("sound", "3\tstop\taa_sys04.wav");
     EXPECT_GE(stopped, c.answered);
     EXPECT_LE(stopped, c.answered + 40);
+  }
+}
+
+// The game quick-saves, then quick-loads half a second later: a yes takes it back to the saved
+// line (its caption again), anything else goes on past the load.
+TEST_F(Confirm, TheQuickLoadAsksThroughTheBox) {
+  const char* game =
+      "::START\n\ntitle(\"GAME\")\nfloat(7)\ntitle(\"SAVED\")\nwait(500)\nfloat(8)\ntitle(\"ON\")\nwait(100000)\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    bool box_image;
+    bool loaded;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"Yes clicked", MouseClick(900, 576, 410), true, true, {}},
+      {"No clicked", MouseClick(900, 748, 410), true, false, {}},
+      {"cancel key", Key(900, "SPACE"), true, false, {}},
+      {"keys to Yes", "800 mouse 100 100\n" + Key(900, "DOWN") + Key(1000, "LEFT") + Key(1100, "RETURN"), true, true, {}},
+      {"keys to No", "800 mouse 100 100\n" + Key(900, "UP") + Key(1000, "RETURN"), true, false, {}},
+      {"no picture: the system box, OK", "", false, true, {"確認\tロードします。よろしいですか？\tok"}},
+      {"no picture: the system box, cancel", "400 answer cancel\n", false, false,
+       {"確認\tロードします。よろしいですか？\tcancel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlayRun r = Play(c.name, game, Boxes(false, false, c.box_image), c.input, 1400);
+    EXPECT_EQ(r.Fields("box"), c.boxes);
+    // (A game loaded at once comes back to the question half a second later.)
+    std::vector<std::string> captions = r.Fields("caption");
+    captions.resize(std::min<size_t>(captions.size(), 3));
+    EXPECT_EQ(captions, (std::vector<std::string>{"GAME", "SAVED", c.loaded ? "SAVED" : "ON"}));
+    // The question's sound as the box opens, half a second in.
+    const int opened = r.First("sound", "3\tplay\taa_sys07.wav");
+    EXPECT_EQ(opened != -1, c.box_image);
+    if (opened != -1) {
+      EXPECT_GE(opened, 500);
+      EXPECT_LE(opened, 520);
+    }
   }
 }
 
