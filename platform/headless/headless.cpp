@@ -201,7 +201,10 @@ void Runner::PumpEvents(IMessageSink& sink) {
   }
 }
 
-void Runner::Present(HWND, const uint8_t*, const RECT&) { ++m_presents; }
+void Runner::Present(HWND, const uint8_t*, const std::vector<RECT>& dirty) {
+  ++m_presents;
+  m_lastPresent = dirty;
+}
 
 bool Runner::HasFocus(HWND) { return true; }
 
@@ -218,6 +221,14 @@ void Runner::SetPictureMode(HWND, int mode, const RECT& dest) {
   m_pictureMode = mode;
   m_pictureDest = dest;
   Log("mode", std::to_string(mode));
+}
+
+bool Runner::AnyInputDown() {
+  for (bool k : m_keys)
+    if (k) return true;
+  for (int b = 0; b < 3; ++b)
+    if (m_buttons[b] || m_pressLatch[b]) return true;
+  return false;
 }
 
 bool Runner::KeyDown(int dik) { return dik >= 0 && dik < 256 && m_keys[dik]; }

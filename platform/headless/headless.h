@@ -53,8 +53,11 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   void DestroyNative(HWND hwnd) override;
   void Update(HWND hwnd, const NativeWindowState& state) override;
   void PumpEvents(IMessageSink& sink) override;
-  void Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) override;
+  void Present(HWND hwnd, const uint8_t* picture, const std::vector<RECT>& dirty) override;
   bool HasFocus(HWND hwnd) override;
+  void WaitEvents(uint32_t timeout_ms) override { m_clock.SleepUntilEvent(timeout_ms); }
+  void Wake() override {}
+  bool AnyInputDown() override;
   bool CursorScreen(POINT& pt) override;
   POINT ScreenToClient(HWND hwnd, POINT screen) override;
   POINT ClientToScreen(HWND hwnd, POINT client) override;
@@ -75,6 +78,8 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
 
   int PictureMode() const { return m_pictureMode; }
   int PresentCount() const { return m_presents; }
+  // The rectangles of the last present.
+  const std::vector<RECT>& LastPresentRects() const { return m_lastPresent; }
 
  private:
   void OnAdvance(uint32_t now);
@@ -98,6 +103,7 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   int m_pictureMode = 0;
   RECT m_pictureDest{0, 0, 1280, 720};
   int m_presents = 0;
+  std::vector<RECT> m_lastPresent;
   bool m_limitReached = false;
   bool m_quitSent = false;
   std::map<HWND, NativeWindowState> m_windows;

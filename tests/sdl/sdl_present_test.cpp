@@ -1,9 +1,11 @@
 // The picture as the player sees it: the SDL window under a real X server, in every display
-// mode, read back from the renderer.
+// mode, read back from each way of presenting (the renderer and the window surface).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/screen_presenter.h"
 #include "app/seams.h"
 #include "platform/files.h"
+#include "platform/sdl/linear_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
 
@@ -46,10 +49,11 @@ struct Shot {
 bool same_rgb(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 bool black(const uint8_t* a) { return a[0] == 0 && a[1] == 0 && a[2] == 0; }
 
-class SdlPresent : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+// One run of the engine on the test card in a real window, presenting one way.
+class CardGame {
+ public:
+  // false (with a failure recorded) when the window could not be made.
+  bool Start(plat::sdl::PresentPath path) {
     char tmpl[] = "/tmp/qor-sdl-XXXXXX";
     dir = mkdtemp(tmpl);
     // A game of one empty script: nothing to show but the test card.
@@ -62,21 +66,29 @@ class SdlPresent : public ::testing::Test {
     if (!shared) {
       shared = new plat::sdl::SdlBackend;
       std::string err;
-      ASSERT_TRUE(shared->Init(err)) << err;
+      EXPECT_TRUE(shared->Init(err)) << err;
     }
     backend = shared;
+    backend->ForcePath(path);
     backend->Install();
     g_nScreenMode = 0;
-    ASSERT_EQ(AppInit(nullptr), 1);
+    if (AppInit(nullptr) != 1) {
+      ADD_FAILURE() << "AppInit";
+      return false;
+    }
+    EXPECT_STREQ(backend->PathName(g_hWnd),
+                 path == plat::sdl::PresentPath::Renderer ? "renderer" : "surface");
     card = test_card();
     plat::blit_to_window(g_hWnd, card.data(), 1280, 720, 5120, 0, 0, 1280, 720, 0, 0);
+    return true;
   }
-  void TearDown() override {
+  void Stop() {
     if (g_App.m_pQorBase) {
       g_App.m_pQorBase->Teardown();
       AppShutdown();
     }
-    std::filesystem::remove_all(dir);
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+    dir.clear();
   }
   void PumpFor(int steps) {
     plat::Msg m;
@@ -126,9 +138,18 @@ class SdlPresent : public ::testing::Test {
   std::vector<uint8_t> card;
 };
 
+class SdlPresent : public ::testing::TestWithParam<plat::sdl::PresentPath>, public CardGame {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(Start(GetParam()));
+  }
+  void TearDown() override { Stop(); }
+};
+
 }  // namespace
 
-TEST_F(SdlPresent, TheWindowShowsThePictureByteForByteBelowTheMenuStrip) {
+TEST_P(SdlPresent, TheWindowShowsThePictureByteForByteBelowTheMenuStrip) {
   Shot s = Show();
   ASSERT_EQ(s.w, 1280);
   ASSERT_EQ(s.h, 740);
@@ -144,7 +165,7 @@ TEST_F(SdlPresent, TheWindowShowsThePictureByteForByteBelowTheMenuStrip) {
   }
 }
 
-TEST_F(SdlPresent, CentredFullScreenShowsThePictureOneToOneBetweenBlackBars) {
+TEST_P(SdlPresent, CentredFullScreenShowsThePictureOneToOneBetweenBlackBars) {
   SetScreenMode(g_hWnd, 2);
   Shot s = Show();
   int W = plat::system_metric(plat::Metric::ScreenWidth), H = plat::system_metric(plat::Metric::ScreenHeight);
@@ -172,7 +193,7 @@ TEST_F(SdlPresent, CentredFullScreenShowsThePictureOneToOneBetweenBlackBars) {
   }
 }
 
-TEST_F(SdlPresent, ScaledFullScreenFillsTheLargestSixteenByNineRectangle) {
+TEST_P(SdlPresent, ScaledFullScreenFillsTheLargestSixteenByNineRectangle) {
   SetScreenMode(g_hWnd, 1);
   ASSERT_TRUE(g_App.m_pPresenter);
   Shot s = Show();
@@ -202,3 +223,111 @@ TEST_F(SdlPresent, ScaledFullScreenFillsTheLargestSixteenByNineRectangle) {
     EXPECT_EQ(g.y, (c.y - p.m_nTop) * 720 / p.m_nHeight);
   }
 }
+
+// The picture shown in the window at its place, as the picture itself (1:1) or as our scaler
+// makes it (display mode 1): what each path must show.
+std::vector<uint8_t> expected_picture(const std::vector<uint8_t>& card, const SDL_Rect& at) {
+  if (at.w == 1280 && at.h == 720) return card;
+  plat::sdl::LinearScaler sc;
+  sc.Configure(1280, 720, at.w, at.h);
+  std::vector<uint8_t> out(size_t(at.w) * at.h * 4);
+  sc.Scale(card.data(), 5120, RECT{0, 0, at.w, at.h}, out.data(), at.w * 4);
+  return out;
+}
+
+SDL_Rect picture_place() {
+  if (g_nScreenMode == 0) return SDL_Rect{0, 20, 1280, 720};
+  const RECT r = CurrentPictureRect();
+  return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// How far the shot's picture area is from `want`: the largest difference of one colour byte,
+// and the share of pixels off by more than 2.
+struct Difference {
+  int largest = 0;
+  double share_over_2 = 0;
+};
+Difference difference(const Shot& s, const SDL_Rect& at, const std::vector<uint8_t>& want) {
+  Difference d;
+  size_t over = 0;
+  for (int y = 0; y < at.h; ++y)
+    for (int x = 0; x < at.w; ++x) {
+      const uint8_t* a = s.at(at.x + x, at.y + y);
+      const uint8_t* b = &want[(size_t(y) * at.w + x) * 4];
+      int worst = 0;
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(a[k]) - int(b[k])));
+      d.largest = std::max(d.largest, worst);
+      if (worst > 2) ++over;
+    }
+  d.share_over_2 = double(over) / (double(at.w) * at.h);
+  return d;
+}
+
+// Two linear filters agree but for their rounding: SDL's software renderer weighs in 128ths
+// of a pixel, ours and a GPU's in 256ths, so hard edges may differ by a few steps.
+void expect_close(const Difference& d) {
+  EXPECT_LE(d.largest, 8);
+  EXPECT_LT(d.share_over_2, 0.02);
+}
+
+// A change of a few pixels reaches the window where it is, in every mode: only that part is
+// sent (the surface path scales only what the change reaches), and the whole frame is still
+// right afterwards.
+TEST_P(SdlPresent, ASmallChangeShowsInEveryMode) {
+  for (int mode : {0, 2, 1}) {
+    SCOPED_TRACE(mode);
+    SetScreenMode(g_hWnd, mode);
+    Show();
+    std::vector<uint8_t> square(size_t(37) * 23 * 4);
+    for (size_t i = 0; i < square.size(); ++i) square[i] = uint8_t(i * 7 + mode * 50);
+    plat::blit_to_window(g_hWnd, square.data(), 37, 23, 37 * 4, 601, 333, 37, 23, 0, 0);
+    for (int y = 0; y < 23; ++y)
+      std::memcpy(&card[(size_t(333 + y) * 1280 + 601) * 4], &square[size_t(y) * 37 * 4], 37 * 4);
+    const Shot s = Show();
+    const SDL_Rect at = picture_place();
+    ASSERT_GE(s.w, at.x + at.w);
+    ASSERT_GE(s.h, at.y + at.h);
+    const Difference d = difference(s, at, expected_picture(card, at));
+    if (at.w != 1280 && GetParam() == plat::sdl::PresentPath::Renderer) expect_close(d);
+    else EXPECT_EQ(d.largest, 0);
+  }
+}
+
+// The two ways of presenting show the same frame: the same pixels in the window and in full
+// screen at 1:1 (the menu strip and the black bars included); scaled, the same within the
+// rounding of the two linear filters.
+TEST(SdlPaths, BothWaysShowTheSameFrame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Shot shots[2];
+    SDL_Rect at{};
+    for (int k = 0; k < 2; ++k) {
+      CardGame g;
+      ASSERT_TRUE(g.Start(k == 0 ? plat::sdl::PresentPath::Renderer : plat::sdl::PresentPath::Surface));
+      SetScreenMode(g_hWnd, mode);
+      shots[k] = g.Show();
+      at = picture_place();
+      g.Stop();
+    }
+    ASSERT_EQ(shots[0].w, shots[1].w);
+    ASSERT_EQ(shots[0].h, shots[1].h);
+    if (mode != 1) {
+      size_t diffs = 0;
+      for (size_t i = 0; i < shots[0].px.size(); i += 4)
+        if (!same_rgb(&shots[0].px[i], &shots[1].px[i])) ++diffs;
+      EXPECT_EQ(diffs, 0u);
+    } else {
+      std::vector<uint8_t> surface(size_t(at.w) * at.h * 4);
+      for (int y = 0; y < at.h; ++y)
+        std::memcpy(&surface[size_t(y) * at.w * 4], shots[1].at(at.x, at.y + y), size_t(at.w) * 4);
+      expect_close(difference(shots[0], at, surface));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, SdlPresent,
+                         ::testing::Values(plat::sdl::PresentPath::Renderer, plat::sdl::PresentPath::Surface),
+                         [](const auto& info) {
+                           return info.param == plat::sdl::PresentPath::Renderer ? "Renderer" : "Surface";
+                         });
