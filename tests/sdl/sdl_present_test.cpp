@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "app/screen_presenter.h"
 #include "app/seams.h"
 #include "platform/files.h"
+#include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/linear_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
@@ -331,3 +333,107 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, SdlPresent,
                          [](const auto& info) {
                            return info.param == plat::sdl::PresentPath::Renderer ? "Renderer" : "Surface";
                          });
+
+namespace {
+
+// A changed source rectangle reaches only the destination pixels its Reach names: a scale of
+// the whole picture after the change differs from the one before nowhere else. Sizes of the
+// display modes' pictures, up and down, and rectangles at the edges and inside.
+TEST(LinearScaler, AChangeReachesNoPixelOutsideItsReach) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{1920, 1080}, {1365, 768}, {1280, 720}, {1024, 576}};
+  const RECT changes[] = {{0, 0, 1, 1}, {601, 333, 638, 356}, {1279, 719, 1280, 720}, {0, 700, 1280, 720}};
+  std::vector<uint8_t> src(size_t(1280) * 720 * 4);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 31 + (i >> 12));
+  for (const Size& sz : sizes) {
+    plat::sdl::LinearScaler sc;
+    sc.Configure(1280, 720, sz.w, sz.h);
+    std::vector<uint8_t> before(size_t(sz.w) * sz.h * 4), after(before.size());
+    sc.Scale(src.data(), 5120, RECT{0, 0, sz.w, sz.h}, before.data(), sz.w * 4);
+    for (const RECT& c : changes) {
+      std::vector<uint8_t> changed = src;
+      for (int y = c.top; y < c.bottom; ++y)
+        for (int x = c.left; x < c.right; ++x) changed[(size_t(y) * 1280 + x) * 4 + 1] ^= 0x55;
+      sc.Scale(changed.data(), 5120, RECT{0, 0, sz.w, sz.h}, after.data(), sz.w * 4);
+      const RECT r = sc.Reach(c);
+      int outside = 0, inside = 0;
+      for (int y = 0; y < sz.h; ++y)
+        for (int x = 0; x < sz.w; ++x) {
+          if (std::memcmp(&before[(size_t(y) * sz.w + x) * 4], &after[(size_t(y) * sz.w + x) * 4], 4) == 0) continue;
+          const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          (in ? inside : outside)++;
+        }
+      EXPECT_EQ(outside, 0) << sz.w << "x" << sz.h << " change at " << c.left << "," << c.top;
+      EXPECT_GT(inside, 0) << sz.w << "x" << sz.h;
+      // A part scaled alone is the same as that part of the whole.
+      std::vector<uint8_t> part(size_t(r.right - r.left) * (r.bottom - r.top) * 4);
+      sc.Scale(changed.data(), 5120, r, part.data(), (r.right - r.left) * 4);
+      for (int y = r.top; y < r.bottom; ++y)
+        EXPECT_EQ(std::memcmp(&part[size_t(y - r.top) * (r.right - r.left) * 4], &after[(size_t(y) * sz.w + r.left) * 4],
+                              size_t(r.right - r.left) * 4),
+                  0);
+    }
+  }
+}
+
+// Scaling keeps flat colours and puts each destination pixel between its source neighbours.
+TEST(LinearScaler, SamplesBetweenTheNeighbouringSourcePixels) {
+  // Two columns' worth of steps across, up to 1920: every destination pixel lies between the
+  // values of the two source pixels around its centre.
+  std::vector<uint8_t> src(size_t(1280) * 720 * 4);
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      uint8_t* p = &src[(size_t(y) * 1280 + x) * 4];
+      p[0] = uint8_t(x & 1 ? 200 : 10), p[1] = 77, p[2] = uint8_t(y), p[3] = 0;
+    }
+  plat::sdl::LinearScaler sc;
+  sc.Configure(1280, 720, 1920, 1080);
+  std::vector<uint8_t> out(size_t(1920) * 1080 * 4);
+  sc.Scale(src.data(), 5120, RECT{0, 0, 1920, 1080}, out.data(), 1920 * 4);
+  for (int y = 0; y < 1080; y += 7)
+    for (int x = 0; x < 1920; x += 5) {
+      const uint8_t* p = &out[(size_t(y) * 1920 + x) * 4];
+      ASSERT_EQ(p[1], 77);
+      ASSERT_EQ(p[3], 0);
+      const double u = (x + 0.5) * 1280 / 1920 - 0.5, v = (y + 0.5) * 720 / 1080 - 0.5;
+      const int x0 = std::clamp(int(std::floor(u)), 0, 1279), x1 = std::min(x0 + 1, 1279);
+      const int lo = std::min(x0 & 1 ? 200 : 10, x1 & 1 ? 200 : 10), hi = std::max(x0 & 1 ? 200 : 10, x1 & 1 ? 200 : 10);
+      ASSERT_GE(p[0], lo) << x;
+      ASSERT_LE(p[0], hi) << x;
+      // Down the rows: within a step of the exact weight of the two rows around the centre.
+      const int y0 = std::clamp(int(std::floor(v)), 0, 719), y1 = std::min(y0 + 1, 719);
+      const double f = std::clamp(v - y0, 0.0, 1.0);
+      const double want = double(uint8_t(y0)) + (double(uint8_t(y1)) - double(uint8_t(y0))) * f;
+      ASSERT_NEAR(p[2], want, 1.01) << y;
+    }
+}
+
+TEST(GpuProbe, SoftwareRasterisersAndNoGlAreNoGpu) {
+  struct Case {
+    const char* renderer;
+    bool gpu;
+  } cases[] = {
+      {"", false},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      {"softpipe", false},
+      {"Software Rasterizer", false},
+      {"Mesa DRI swrast", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", true},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::sdl::GpuProbe::IsHardware(c.renderer), c.gpu) << c.renderer;
+}
+
+// Under Xvfb the display has no GPU: the probe's child answers (a software GL's name, or nothing
+// when there is no GL) and the machine presents through the window surface.
+TEST(GpuProbe, AVirtualDisplayHasNoGpu) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  plat::sdl::GpuProbe probe;
+  probe.Start();
+  EXPECT_FALSE(plat::sdl::GpuProbe::IsHardware(probe.Result())) << probe.Result();
+}
+
+}  // namespace
