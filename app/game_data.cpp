@@ -1,6 +1,7 @@
 #include "app/game_data.h"
 
 #include "app/core/app_base.h"
+#include "app/core/idle_wait.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
@@ -8,6 +9,7 @@
 #include "app/seams.h"
 #include "scene/action_queue.h"
 #include "scene/idle_redraw.h"
+#include "scene/scene_idle.h"
 #include "scene/trans_runner.h"
 #include "archive/arc.h"
 #include "gfx/mul255.h"
@@ -108,6 +110,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   ResetSceneActions();
   InstallTransitionRunner();
   InstallSceneActionRunner();
+  InstallSceneIdle();
   ResetTransitionRunner();
   InitMsgWindowTables();
   // Text needs a font before any script asks for one (a `fnt` equal to the settings changes
@@ -150,5 +153,6 @@ void ReleaseGameData() {
   VsReleaseScreens();
   CloseArchives();
   g_pfnSceneStep = nullptr;
+  g_pfnSceneIdle = nullptr;
   plat::post_quit_message(0);
 }

@@ -42,6 +42,7 @@ HWND g_focus = nullptr;
 std::thread::id g_main_thread = std::this_thread::get_id();
 POINT g_pending_warp;
 bool g_has_pending_warp = false;
+uint64_t g_handled = 0;
 
 IVideo* video() { return backend().video; }
 
@@ -205,8 +206,11 @@ bool post_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
 
 intptr_t send_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
   if (!known(hwnd) || !hwnd->proc) return 0;
+  ++g_handled;
   return hwnd->proc(hwnd, msg, wp, lp);
 }
+
+uint64_t messages_handled() { return g_handled; }
 
 void post_quit_message(int code) { post_message(nullptr, WM_QUIT, static_cast<uintptr_t>(code), 0); }
 

@@ -42,6 +42,9 @@ bool peek_message(Msg& out);
 // once when a message is already waiting. A post from another thread ends the wait.
 void wait_for_messages(uint32_t timeout_ms);
 intptr_t dispatch_message(const Msg& msg);
+// How many times a window procedure has been called (messages dispatched or sent): a count
+// that has not moved means no message has been handled in between.
+uint64_t messages_handled();
 bool post_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp);
 intptr_t send_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp);
 void post_quit_message(int code);

@@ -1,6 +1,8 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
-// a log and frame dumps out.
+// a log and frame dumps out. --desktop sets the desktop's size (1920x1080 by default; one 1280
+// wide starts the game in display mode 1). --poll keeps the 1-ms pacing on every pass where the
+// main loop would block while the scene waits: the same game the long way, for comparing.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "app/app_init.h"
+#include "app/core/idle_wait.h"
 #include "gfx/virtual_screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -16,7 +19,7 @@ namespace {
 
 int usage(const char* why) {
   std::fprintf(stderr, "qor-headless: %s\n", why);
-  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR\n");
+  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] GAME_DIR\n");
   return 2;
 }
 
@@ -45,6 +48,17 @@ int main(int argc, char** argv) {
       if (!value(cfg.log_file)) return usage("--log needs a file");
     } else if (a == "--dump-dir") {
       if (!value(cfg.dump_dir)) return usage("--dump-dir needs a folder");
+    } else if (a == "--desktop") {
+      std::string v;
+      if (!value(v)) return usage("--desktop needs WIDTHxHEIGHT");
+      unsigned w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
+        return usage("--desktop needs WIDTHxHEIGHT");
+      cfg.desktop_width = int32_t(w);
+      cfg.desktop_height = int32_t(h);
+    } else if (a == "--poll") {
+      g_bIdleWait = 0;
     } else if (!a.empty() && a[0] == '-') {
       return usage(("unknown option " + a).c_str());
     } else if (game.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "platform/cp932.h"
@@ -38,10 +39,13 @@ const char* answer_name(int id) {
 Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
   if (!m_cfg.log_file.empty()) m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
+  // Time stops at the next scripted event and at the limit, whichever comes first (events past
+  // the limit never come).
   m_clock.SetNextStop([this]() -> std::optional<uint32_t> {
-    if (m_next < m_events.size()) return m_events[m_next].ms;
-    if (!m_limitReached) return m_cfg.limit_ms;
-    return std::nullopt;
+    std::optional<uint32_t> stop;
+    if (m_next < m_events.size()) stop = m_events[m_next].ms;
+    if (!m_limitReached && (!stop || static_cast<int32_t>(m_cfg.limit_ms - *stop) < 0)) stop = m_cfg.limit_ms;
+    return stop;
   });
 }
 
@@ -156,20 +160,51 @@ void Runner::Apply(const InputEvent& e) {
     case InputEvent::Dump:
       Dump(e.text, e.screen);
       break;
+    case InputEvent::Hash:
+      LogHashes();
+      break;
   }
 }
 
-bool Runner::Dump(const std::string& name, const std::string& screen) {
-  ScreenView v;
-  bool have = m_screens && m_screens(screen, v);
+bool Runner::View(const std::string& screen, ScreenView& v) {
+  bool have = screen != "window" && m_screens && m_screens(screen, v);
   HWND w = main_window();
-  if (!have && screen == "display" && w) {
+  if (!have && (screen == "display" || screen == "window") && w) {
     v.pixels = window_picture(w);
     v.width = kPictureWidth;
     v.height = kPictureHeight;
     v.pitch = kPictureWidth * 4;
     have = v.pixels != nullptr;
   }
+  return have;
+}
+
+void Runner::LogHashes() {
+  std::string fields;
+  for (const char* screen : {"display", "compose", "scene", "previous", "window"}) {
+    ScreenView v;
+    // FNV-1a over 64-bit words, row by row.
+    uint64_t h = 0xCBF29CE484222325ull;
+    if (View(screen, v)) {
+      for (int32_t y = 0; y < v.height; ++y) {
+        const uint8_t* row = v.pixels + size_t(y) * size_t(v.pitch);
+        for (int32_t x = 0; x + 1 < v.width; x += 2) {
+          uint64_t word;
+          std::memcpy(&word, row + size_t(x) * 4, 8);
+          h = (h ^ word) * 0x100000001B3ull;
+        }
+      }
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    fields += std::string(fields.empty() ? "" : "\t") + screen + " " + hex;
+  }
+  Log("hash", fields);
+}
+
+bool Runner::Dump(const std::string& name, const std::string& screen) {
+  ScreenView v;
+  const bool have = View(screen, v);
   std::string path = m_cfg.dump_dir + "/" + name + ".png";
   if (!have) {
     Log("dump", name + "\t" + screen + "\tunavailable");
@@ -190,6 +225,7 @@ void Runner::DestroyNative(HWND hwnd) { m_windows.erase(hwnd); }
 void Runner::Update(HWND hwnd, const NativeWindowState& state) { m_windows[hwnd] = state; }
 
 void Runner::PumpEvents(IMessageSink& sink) {
+  ++m_pumps;
   // Past the time limit the run ends the way a destroyed window ends the program.
   if (m_limitReached && !m_quitSent) {
     m_quitSent = true;
