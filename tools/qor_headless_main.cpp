@@ -1,8 +1,11 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] [--full-redraw]
+//              GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
 // a log and frame dumps out. --desktop sets the desktop's size (1920x1080 by default; one 1280
-// wide starts the game in display mode 1). --poll keeps the 1-ms pacing on every pass where the
-// main loop would block while the scene waits: the same game the long way, for comparing.
+// wide starts the game in display mode 1). Two switches give the same game the long way, for comparing:
+// --poll keeps the 1-ms pacing on every pass where the main loop would block while the scene
+// waits; --full-redraw has the refresh recompose the whole scene where it would draw again
+// only the rows that changed.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +17,13 @@
 #include "gfx/virtual_screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "scene/idle_redraw.h"
 
 namespace {
 
 int usage(const char* why) {
   std::fprintf(stderr, "qor-headless: %s\n", why);
-  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] GAME_DIR\n");
+  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] [--full-redraw] GAME_DIR\n");
   return 2;
 }
 
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
       cfg.desktop_height = int32_t(h);
     } else if (a == "--poll") {
       g_bIdleWait = 0;
+    } else if (a == "--full-redraw") {
+      g_bPartialRedraw = 0;
     } else if (!a.empty() && a[0] == '-') {
       return usage(("unknown option " + a).c_str());
     } else if (game.empty()) {
