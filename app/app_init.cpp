@@ -5,21 +5,25 @@
 #include "app/core/app_base.h"
 #include "app/core/chara_check.h"
 #include "app/core/direct_draw.h"
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "app/screen_presenter.h"
-#include "app/seams.h"
-#include "app/display_mode.h"
 #include "gfx/draw_rect.h"
-#include "scene/random.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/font_list.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/random.h"
+#include "script/global_data.h"
+#include "script/read_data.h"
+#include "script/seams.h"
+#include "script/system_data.h"
 
 namespace {
 plat::Menu* g_pInitMenu = nullptr;  // the menu the window was created with
@@ -38,17 +42,6 @@ bool CheckSingleInstance() {
   if (!lock->Acquire("_Q_O_R_Z_A_")) return false;
   g_App.m_hMutex = lock.release();
   return true;
-}
-
-void CentreMainWindow() {
-  if (!g_App.m_pWindow) return;
-  int32_t outer_w = 1280 + 2 * plat::system_metric(plat::Metric::DlgFrameX);
-  int32_t outer_h = 720 + 2 * plat::system_metric(plat::Metric::DlgFrameY) +
-                    plat::system_metric(plat::Metric::CaptionHeight) + plat::system_metric(plat::Metric::MenuHeight);
-  int32_t dw = plat::system_metric(plat::Metric::ScreenWidth) - outer_w;
-  int32_t dh = plat::system_metric(plat::Metric::ScreenHeight) - outer_h;
-  g_App.m_pWindow->SetPos(dw > 0 ? dw / 2 : 0, dh > 0 ? dh / 2 : 0, outer_w, outer_h);
-  if (g_App.m_pKeyManager) g_App.m_pKeyManager->SetBounds(1280, 720);
 }
 
 int AppInit(void* hInstance) {

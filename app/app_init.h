@@ -13,7 +13,6 @@ int QorMain();
 // The single-instance check; true when this process now holds the lock.
 bool CheckSingleInstance();
 int InitEnvironment(HWND hwnd, void* hInstance);
-void CentreMainWindow();
 // A fresh copy of menu 101.
 plat::Menu* LoadMainMenu();
 void DestroyMainMenu(plat::Menu* menu);

@@ -1,16 +1,11 @@
 #include "app/game_data.h"
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/idle_wait.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
-#include "scene/action_queue.h"
-#include "scene/idle_redraw.h"
-#include "scene/scene_idle.h"
-#include "scene/trans_runner.h"
 #include "archive/arc.h"
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
@@ -19,11 +14,23 @@
 #include "platform/font_list.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/action_queue.h"
+#include "scene/choice.h"
+#include "scene/idle_redraw.h"
+#include "scene/msg_window.h"
 #include "scene/random.h"
+#include "scene/scene_idle.h"
 #include "scene/scene_runner.h"
+#include "scene/sprite.h"
+#include "scene/trans_runner.h"
+#include "scene/typewriter.h"
 #include "script/loader.h"
+#include "script/read_data.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
+#include "script/system_data.h"
+#include "script/text_line.h"
+#include "sound/seams.h"
 
 int32_t g_bSoundReady = 0;
 
@@ -95,7 +102,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   g_nScriptMode = 0;
 
   // Every later drawing step takes the four screens for granted (the box names the failure).
-  if (!VsCreateScreens(hwnd)) {
+  if (!VsCreateScreens(hwnd, &g_App.m_nUseMmx)) {
     ReleaseSoundPlayer();
     CloseArchives();
     ReleaseScriptEngine();

@@ -2,12 +2,15 @@
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/seams.h"
-#include "scene/msg_input.h"
-#include "scene/scene_runner.h"
-#include "scene/wait_state.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/choice.h"
+#include "scene/hover.h"
+#include "scene/msg_input.h"
+#include "scene/msg_window.h"
+#include "scene/scene_runner.h"
+#include "scene/wait_state.h"
+#include "script/script_state.h"
 
 namespace {
 

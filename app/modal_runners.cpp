@@ -2,10 +2,11 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "screens/seams.h"
+#include "script/seams.h"
 
 int CQorBase::RunSaveMode() {
   if (!m_bSaveEnabled) return 0;

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/idle_wait.h"
 #include "app/core/key_manager.h"
 #include "app/core/scene_contract.h"
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
-#include "app/app_init.h"
+#include "app/game_data.h"
 #include "app/seams.h"
-#include "scene/action_queue.h"
-#include "scene/refresh.h"
 #include "gfx/buffer.h"
 #include "gfx/draw_rect.h"
 #include "platform/clock.h"
@@ -19,6 +20,17 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/action_queue.h"
+#include "scene/backlog.h"
+#include "scene/hover.h"
+#include "scene/msg_window.h"
+#include "scene/refresh.h"
+#include "scene/seams.h"
+#include "scene/typewriter.h"
+#include "scene/wait_state.h"
+#include "screens/seams.h"
+#include "script/system_data.h"
+#include "sound/seams.h"
 
 CQorBase::CQorBase() {
   for (int a = 0; a < 256; ++a)
@@ -30,14 +42,6 @@ CQorBase::CQorBase() {
       uint8_t* out = m_abyBlend[a][s];
       for (int d = 0; d < 256; ++d) out[d] = static_cast<uint8_t>(std::min(255, ms + md[d]));
     }
-}
-
-CQorBase::~CQorBase() {
-  if (m_pBackBuffer) {
-    CBuffer::Release(m_pBackBuffer);
-    delete m_pBackBuffer;
-    m_pBackBuffer = nullptr;
-  }
 }
 
 void CQorBase::CheckOs() {
@@ -63,12 +67,9 @@ int CQorBase::EnsureSaveFolder(const char* sub) {
   return 1;
 }
 
-void CQorBase::SyncMode01Menu() {
-  std::string text = "(%Mode01, " + std::to_string(m_bMode01) + ")";
-  DeclareGlobalVar(text.substr(1));
-}
-
 int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
+  // The layers below reach the quick-save runner through the screen contract.
+  g_pfnQuickSave = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->QuickSave() : 0; };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;

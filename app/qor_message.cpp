@@ -1,15 +1,18 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/seams.h"
+#include "app/return_to_title.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "screens/seams.h"
+#include "sound/seams.h"
 
 #ifndef QOR_HOME_URL
 #define QOR_HOME_URL ""
@@ -28,7 +31,7 @@ bool may_open(const std::string& target) {
 }
 }  // namespace
 
-int32_t CQorBase::OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+int32_t CQorBase::HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   (void)lParam;
   switch (msg) {
     case WM_DESTROY:

@@ -1,9 +1,11 @@
+#include "app/return_to_title.h"
+
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
+#include "scene/seams.h"
 #include "scene/tone_filter.h"
 #include "script/commands.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/seams.h"
 #include "gfx/anti_font.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "script/system_data.h"

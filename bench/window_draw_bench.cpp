@@ -10,12 +10,12 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "script/system_data.h"
 #include "tools/writers/image_writers.h"

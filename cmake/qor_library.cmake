@@ -5,15 +5,19 @@ function(qor_library name dir)
     add_library(${name} STATIC ${_srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
-    # The engine's layers call each other in a few places (see docs/architecture.md); repeating
-    # each cycle on the link line lets the linker resolve every direction.
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     # A folder whose code has not landed yet: headers only.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
+endfunction()
+
+# qor_library_sources(NAME DIR): every .cpp directly in DIR joins the library NAME, for a folder
+# that shares its layer's library with another folder.
+function(qor_library_sources name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  target_sources(${name} PRIVATE ${_srcs})
 endfunction()
 
 # qor_test(NAME DIR [LIBS...]): one GoogleTest program from every *_test.cpp in DIR.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/core/win_hook.h"
+#include "platform/win_hook.h"
 
 struct BitmapInfoHeader {
   uint32_t biSize = 40;

@@ -4,11 +4,8 @@
 #include <climits>
 #include <new>
 
-#include "app/core/app_base.h"
-#include "app/core/qor_base.h"
 #include "gfx/anti_font.h"
 #include "gfx/blit.h"
-#include "gfx/raster.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -28,6 +25,7 @@ VirtualScreen* g_pVsPresent = nullptr;
 CBuffer g_DisplayView;
 CBuffer g_ComposeView;
 CCriticalSection g_ScreenLock;
+int32_t* g_pnVsMmx = nullptr;
 
 VirtualScreen* VsCreate() {
   VirtualScreen* vs = new (std::nothrow) VirtualScreen;
@@ -55,11 +53,12 @@ void VsRelease(VirtualScreen* vs) { delete vs; }
 
 void VsView(const VirtualScreen* vs, CBuffer* view) {
   CBuffer::InitView(view, kVsWidth, vs->m_Header.biBitCount, kVsHeight, vs->m_pcBits);
-  view->m_pnMmx = &g_App.m_nUseMmx;
+  view->m_pnMmx = g_pnVsMmx;
 }
 
-void InitScreenViews(VirtualScreen* display, VirtualScreen* compose) {
-  g_AntiFont.Init(nullptr, g_hdcVsWindow, &g_App.m_nUseMmx);
+void InitScreenViews(VirtualScreen* display, VirtualScreen* compose, int32_t* mmx_switch) {
+  g_pnVsMmx = mmx_switch;
+  g_AntiFont.Init(nullptr, g_hdcVsWindow, mmx_switch);
   if (display) VsView(display, &g_DisplayView);
   if (compose) VsView(compose, &g_ComposeView);
 }
@@ -75,7 +74,7 @@ void VsReleaseScreens() {
   g_ComposeView = CBuffer{};
 }
 
-int VsCreateScreens(HWND window) {
+int VsCreateScreens(HWND window, int32_t* mmx_switch) {
   g_hdcVsWindow = window;
   g_pVsScene = VsCreate();
   g_pSceneBits = g_pVsScene ? g_pVsScene->m_pcBits : nullptr;
@@ -90,7 +89,7 @@ int VsCreateScreens(HWND window) {
     VsReleaseScreens();
     return 0;
   }
-  InitScreenViews(g_pVsDisplay, g_pVsCompose);
+  InitScreenViews(g_pVsDisplay, g_pVsCompose, mmx_switch);
   g_pVsPresent = g_pVsDisplay;
   return 1;
 }
@@ -187,28 +186,3 @@ void VsBlitImage(int32_t width, VirtualScreen* vs, int32_t x, const uint8_t* pix
   else
     FadeRect32(&v, x, y, width, height, &img, 0, 0, opacity);
 }
-
-namespace {
-int apply_raster(VirtualScreen* src, int step, int (*primitive)(CBuffer*, int, int)) {
-  if (!src) return 0;
-  CQorBase* q = g_App.m_pQorBase;
-  int32_t state = q ? q->m_nRasterState : 0;
-  int mode = 1;
-  if (state == 1) {
-    mode = 0;
-    state = 2;
-  } else if (state == 3) {
-    mode = 2;
-  }
-  CBuffer view;
-  VsView(src, &view);
-  const int result = primitive(&view, mode, step);
-  if (result == 1) state = 0;
-  if (q) q->m_nRasterState = state;
-  return result;
-}
-}  // namespace
-
-int VsApplyWave(VirtualScreen* src, int step) { return apply_raster(src, step, BufWave); }
-int VsApplyWave2(VirtualScreen* src, int step) { return apply_raster(src, step, BufWave2); }
-int VsApplyShake(VirtualScreen* src, int step) { return apply_raster(src, step, BufShake); }

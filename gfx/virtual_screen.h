@@ -47,6 +47,9 @@ extern VirtualScreen* g_pVsPresent;
 extern CBuffer g_DisplayView;
 extern CBuffer g_ComposeView;
 extern CCriticalSection g_ScreenLock;
+// The MMX switch the views of the screens carry (the application object's CAppBase::m_nUseMmx,
+// handed over when the screens are made).
+extern int32_t* g_pnVsMmx;
 
 // A zeroed screen of g_nVsBitCount bits, or null after the "VirtualScreen生成エラー" box.
 VirtualScreen* VsCreate();
@@ -54,9 +57,9 @@ void VsRelease(VirtualScreen* vs);
 // The set-up of the four screens against a window: scene, composition, previous, display, the
 // views, the present screen. 0 when any screen could not be made (then none is left), which
 // the start-up reports as its failure; 1 otherwise.
-int VsCreateScreens(HWND window);
+int VsCreateScreens(HWND window, int32_t* mmx_switch);
 void VsReleaseScreens();
-void InitScreenViews(VirtualScreen* display, VirtualScreen* compose);
+void InitScreenViews(VirtualScreen* display, VirtualScreen* compose, int32_t* mmx_switch);
 // A view over a screen's pixels carrying the MMX switch.
 void VsView(const VirtualScreen* vs, CBuffer* view);
 
@@ -79,12 +82,7 @@ void VsBlitIndexed(const RgbQuad* palette, const uint8_t* indices, int32_t x, Vi
 // Raw 32-bit top-down image: additive, opaque copy (opacity 255) or constant-opacity blend.
 void VsBlitImage(int32_t width, VirtualScreen* vs, int32_t x, const uint8_t* pixels, int32_t y,
                  int32_t height, int additive, int32_t opacity);
-// The distortions of a source screen into the composition view, stepped by the raster state.
 // The screen's font (face name CP932, cut to 31 bytes on a character boundary) and one
 // anti-aliased two-byte character in the screen's text colour.
 void VsSetFont(const char* face, VirtualScreen* vs, int32_t height);
 void VsDrawGlyph(const char* two_bytes, VirtualScreen* vs, int32_t x, int32_t y);
-
-int VsApplyWave(VirtualScreen* src, int step);
-int VsApplyWave2(VirtualScreen* src, int step);
-int VsApplyShake(VirtualScreen* src, int step);

@@ -25,6 +25,7 @@ class CLogPageGuard {
 
  private:
   CSymbol* m_pEntry = nullptr;
+  uint64_t m_nSerial = 0;
   std::string m_szOld;
   bool m_bArmed = false;
 };
@@ -41,7 +42,8 @@ void BacklogEnd();
 void ReplayLogVoice(POINT cursor);
 // The hover of each full frame while the backlog is open: buttons, then lines.
 void UpdateBacklogHover(POINT cursor);
-// void OnMsgWheel(uintptr_t wheel);  (app/seams.h) high word: the delta, positive away from the player
+// The message screen's wheel: the high word is the delta, positive away from the player.
+void OnMsgWheel(uintptr_t wheel);
 
 // When the newest entry lacks the page-end mark it gets one: the entry and its text before are
 // stored for putting back, and the result is 1; otherwise 0 and nothing changes.

@@ -1,7 +1,7 @@
 // The five backlog buttons (older, newer, oldest, newest, close), their hover looks, and the
 // replay of a line's voice.
+#include "app/core/display_mode.h"
 #include "app/core/window.h"
-#include "app/display_mode.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
 #include "platform/trace.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/display_mode.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
+#include "app/core/display_mode.h"
+#include "app/core/present_rect.h"
 #include "gfx/virtual_screen.h"
 #include "scene/backlog.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/sprite_draw.h"
 #include "scene/tone_filter.h"

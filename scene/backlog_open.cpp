@@ -1,18 +1,20 @@
 // Opening the backlog over a wait, paging through it, and closing it with the wait given back.
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/backlog.h"
+#include "scene/choice.h"
+#include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/scene_runner.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "script/symbol.h"
+#include "sound/seams.h"
 
 namespace {
 

@@ -36,6 +36,8 @@ bool ends_with_escape(const std::string& text, char lower) {
   return c == lower || c == lower - 'a' + 'A';
 }
 
+uint64_t serial_of(const CSymbol* entry) { return entry->log ? entry->log->nSerial : 0; }
+
 }  // namespace
 
 bool EndsWithPageMark(const std::string& text) { return ends_with_escape(text, 'f'); }
@@ -50,12 +52,15 @@ int MarkLogPageEnd(CSymbol** entry, std::string* old_text) {
   return 1;
 }
 
-CLogPageGuard::CLogPageGuard() { m_bArmed = MarkLogPageEnd(&m_pEntry, &m_szOld) == 1; }
+CLogPageGuard::CLogPageGuard() {
+  m_bArmed = MarkLogPageEnd(&m_pEntry, &m_szOld) == 1;
+  if (m_bArmed) m_nSerial = serial_of(m_pEntry);
+}
 
 CLogPageGuard::~CLogPageGuard() {
-  // Only an entry still in the list gets its text back: nothing may have freed it meanwhile, but
-  // a guard never writes into a record it no longer knows to be alive.
-  if (m_bArmed && IsLogEntry(m_pEntry)) m_pEntry->text.swap(m_szOld);
+  // Only the entry it marked gets its text back: when the list was freed meanwhile, a new entry
+  // may sit at the same address, and the serial tells the two apart.
+  if (m_bArmed && IsLogEntry(m_pEntry) && serial_of(m_pEntry) == m_nSerial) m_pEntry->text.swap(m_szOld);
 }
 
 bool IsLogEntry(const CSymbol* entry) {

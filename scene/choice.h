@@ -32,7 +32,10 @@ void SelectChoice(CMsgWindow* w, int32_t old_index, int32_t new_index, RECT* out
 void TakeChoice();
 int OnSelectButtonClick(int press_only);
 int HitSystemButton(int act, int press_only);
-// void GlideCursorToFirstChoice();  (app/seams.h)
+void GlideCursorToFirstChoice();
+// The choice table, made and freed with the engine data.
+void InitChoiceTables();
+void ReleaseChoiceTables();
 void GlideCursorIfChoosing();
 
 // The choice line of a script: every item laid out at the window's text cursor, the labels

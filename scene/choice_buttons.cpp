@@ -1,9 +1,8 @@
 // The button select: the script's graphical buttons pressed, chosen and redrawn.
 #include <algorithm>
 
-#include "app/seams.h"
+#include "app/core/present_rect.h"
 #include "gfx/anti_font.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "scene/choice.h"
 #include "scene/compose.h"

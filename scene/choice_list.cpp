@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/blit.h"
 #include "gfx/buffer.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "scene/choice.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/screen_copy.h"
 #include "scene/sprite_draw.h"

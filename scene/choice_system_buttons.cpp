@@ -2,19 +2,21 @@
 #include <strings.h>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/choice.h"
 #include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/scene_runner.h"
+#include "scene/seams.h"
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
 #include "scene/wait_state.h"
+#include "script/system_data.h"
 
 RECT SystemButtonRect(const CMsgWindow* w, const CButtonSprite& b) {
   const int32_t x = SatSum(int64_t(w->m_sX) + b.m_sX), y = SatSum(int64_t(w->m_sY) + b.m_sY);
@@ -37,15 +39,15 @@ int run_command(const std::string& name) {
   } else if (name == "startskip") {
     if (g_nMsgMode != MSG_NOSKIP) ToggleSkipMode();
   } else if (name == "quicksave") {
-    if (q && q->m_bSaveEnabled) q->QuickSave();
+    if (q && q->m_bSaveEnabled) g_pfnQuickSave();
   } else if (name == "quickload") {
     if (QuickLoad() == 1) return 1;
   } else if (name == "automode") {
     g_bAutoMode = g_bAutoMode == 1 ? 0 : 1;
   } else if (name == "config") {
-    if (RunConfigMode() != 0) return 1;
+    if (g_pfnRunConfigMode() != 0) return 1;
   } else if (name == "stigma") {
-    if (RunStigmaMode(0) != 0) return 1;
+    if (g_pfnRunStigmaMode(0) != 0) return 1;
   }
   return 0;
 }

@@ -2,15 +2,15 @@
 #include <string>
 
 #include "app/core/app_base.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
+#include "app/core/display_mode.h"
+#include "platform/trace.h"
 #include "scene/action_queue.h"
 #include "scene/choice.h"
-#include "platform/trace.h"
 #include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "script/script_state.h"
 #include "script/text_line.h"
 
 void TakeChoice() {

@@ -232,6 +232,22 @@ bool decode_frames(std::vector<uint8_t> file, Image& img, std::string* why) {
   }
 }
 
+uint64_t padded_row(uint64_t row) { return (row + 3) & ~uint64_t(3); }
+// Where a bitmap's pixel rows start: 8-bit rows after the palette at bfOffBits, other depths at
+// the end of the headers.
+uint64_t bitmap_start(int32_t bits, uint32_t off_bits) { return bits == 8 ? off_bits : kShell; }
+
+// Whether the file's rows are a bitmap's (each padded to four bytes) rather than an .abm's
+// (exactly the image's width in bytes, whichever way up). The name tells, except for a packed
+// picture, which may hold either: it is a bitmap when its data reaches the padded rows.
+bool bitmap_rows(const std::string& ext, size_t n, int32_t bits, uint32_t off_bits, int32_t w, int64_t h) {
+  if (ext != "cmp") return ext == "bmp";
+  if ((bits != 8 && bits != 24) || w <= 0 || h <= 0) return false;
+  const uint64_t row = uint64_t(w) * uint64_t(bits / 8);
+  const uint64_t stride = padded_row(row);
+  return stride != row && bitmap_start(bits, off_bits) + stride * uint64_t(h - 1) + row <= n;
+}
+
 bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, int expand, Image& img,
                   std::string* why) {
   const uint8_t* d = file.data();
@@ -242,26 +258,24 @@ bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, 
   const int32_t sh = read_le32s(d + 22);
   const int32_t bits = static_cast<int8_t>(d[28]);
   const int64_t h = sh < 0 ? -int64_t(sh) : sh;
-  const bool is_bmp = ext == "bmp";
   const bool is_msk = ext == "msk";
   if (mode == 6) {
     // Only 8-bit planes can be rule masks.
     if (bits != 8 || !side_ok(w) || !side_ok(h)) return fail(why, "not an 8-bit plane");
     const uint64_t start = is_msk ? kShell : off_bits;
-    const uint64_t stride = is_bmp ? (uint64_t(w) + 3) & ~uint64_t(3) : uint64_t(w);
+    const uint64_t stride = bitmap_rows(ext, n, bits, off_bits, w, h) ? padded_row(uint64_t(w)) : uint64_t(w);
     if (!decode_plane(d, n, w, sh, start, stride, img, why)) return false;
     if (!expand && !is_msk && n >= kShell + kPaletteBytes) img.palette.assign(d + kShell, d + kShell + kPaletteBytes);
     return true;
   }
+  const bool is_bmp = bitmap_rows(ext, n, bits, off_bits, w, h);
   if (bits == 8 || bits == 24) {
     if (!side_ok(w) || !side_ok(h) || !area_ok(w, h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
     if (bits == 8 && n < kShell + kPaletteBytes) return fail(why, "palette truncated");
     const int bytes = bits / 8;
-    // Bitmaps pad their rows to four bytes; the .abm shell pads only bottom-up colour rows.
     const uint64_t row = uint64_t(w) * bytes;
-    const bool padded = is_bmp || (bits == 24 && sh > 0);
-    const uint64_t stride = padded ? (row + 3) & ~uint64_t(3) : row;
-    const uint64_t start = bits == 24 ? (is_bmp ? kShell : off_bits) : off_bits;
+    const uint64_t stride = is_bmp ? padded_row(row) : row;
+    const uint64_t start = is_bmp ? bitmap_start(bits, off_bits) : off_bits;
     img.w = w;
     img.h = int32_t(h);
     if (bits == 8 && !expand) {

@@ -1,7 +1,7 @@
-// The hover of every main-loop pass: the menu bar in full screen, the system buttons of the
-// current window, the choice highlight, the script buttons and the backlog.
+#include "scene/hover.h"
+
+#include "app/core/present_rect.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "scene/backlog.h"
@@ -12,6 +12,7 @@
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
 #include "scene/wait_state.h"
+#include "script/system_data.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "app/core/app_base.h"
 #include "app/core/idle_wait.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"

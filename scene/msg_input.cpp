@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
@@ -19,12 +18,15 @@
 #include "platform/window.h"
 #include "scene/backlog.h"
 #include "scene/choice.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/scene_runner.h"
 #include "scene/sprite.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
+#include "script/system_data.h"
+#include "sound/seams.h"
 
 namespace {
 
@@ -177,8 +179,8 @@ void OnMsgClick(int32_t real) {
         break;
       }
       if (!shown(w)) break;
-      // Back from the rest-of-the-page mode; a script that switched skipping off keeps it off.
-      if (g_nMsgMode != MSG_NOSKIP) g_nMsgMode = MSG_NORMAL;
+      // The page turn ends the rest-of-the-page mode, and a skip-disable that came with the page.
+      g_nMsgMode = MSG_NORMAL;
       if (HitSystemButton(real, 0)) break;
       StopVoiceOnClick();
       if (shown(w)) turn_page(w);

@@ -5,7 +5,11 @@
 
 #include "platform/types.h"
 
-// void OnMsgButtonDown(); void OnMsgClick(int32_t real); void OnMsgCancel();  (app/seams.h)
+// The decide button pressed, the click when it is released (0: emulated by auto mode), the cancel
+// button (right button or cancel key).
+void OnMsgButtonDown();
+void OnMsgClick(int32_t source);
+void OnMsgCancel();
 // One abstract key bit (CKeyManager): cancel, up, down, skip, the page keys, Home and End.
 void OnMsgKey(uint32_t key);
 // 0 when the game window is not the active window; else the cursor in game coordinates and 1.

@@ -63,7 +63,8 @@ constexpr int32_t kMaxMsgWindows = 256;
 // A new table of n windows in state 2 (below 1: the box and one window); the old table is freed
 // and the current window becomes 0.
 void MakeMsgWindowTable(int32_t n);
-// extern int32_t g_nCurMsgWindow;  (app/seams.h) -1: none
+// The current window's index; -1: none.
+extern int32_t g_nCurMsgWindow;
 // The current window, or null when there is none or the index is outside the table.
 CMsgWindow* CurrentMsgWindow();
 CMsgWindow* MsgWindowAt(int64_t i);
@@ -112,8 +113,8 @@ void NameBoxSize(int32_t* w, int32_t* h);
 // The height of the name window image (96 when there is none).
 int32_t NameWindowHeight();
 
-// Glyph colours: text 0x00RRGGBB; outline colour in the low 24 bits, width in the top byte.
-// extern uint32_t g_crText, g_crOutline;  (app/seams.h)
+// Glyph colours (g_crText, g_crOutline in scene/compose.h): text 0x00RRGGBB; outline colour in
+// the low 24 bits, width in the top byte.
 inline int32_t OutlineWidth(uint32_t outline) { return static_cast<int32_t>(outline >> 24); }
 
 // Start-up loads of the name box and the cells (messages captioned "メッセージ").
@@ -147,3 +148,27 @@ void ClearMsgWindowForAction();
 // Restores the line-wait (or page-wait) icon's rectangle from the composition screen, the frame
 // part under it blended again, and presents it; grow widens it by the outline width.
 void RestoreWaitIcon(CMsgWindow* w, const CSprite& icon, int32_t grow);
+
+// The window tables the engine data set-up makes and frees.
+void InitMsgWindowTables();
+void ReleaseMsgWindowTables();
+// The name window and the two cells, loaded once before the brand logo and freed at teardown.
+void LoadFirstSetupImages();
+void ReleaseFirstSetupImages();
+// True when at least one message window is shown.
+bool AnyMsgWindowShown();
+// The message windows as the scene runner and the commands reach them: the window table reset
+// of a return to the title, the current window's reset after a load and its text home (backlog
+// clear), the windows hidden by the user, the line-wait icon restored for a skip, and the page
+// clear a skip performs.
+void ResetMsgWindowsForTitle();
+void ResetCurrentMsgWindow();
+void HomeCurrentMsgWindowText();
+int CurrentMsgWindowHiddenByUser();
+int AnyMsgWindowHiddenByUser();
+void RestoreLineWaitIcon();
+void ClearCurrentMsgWindowPage();
+// A window clear set as the head of the scene action queue.
+void QueueWindowClear();
+// The message font on the display screen; the glyph advance measured for it.
+int32_t SelectMessageFont(const std::string& face_sjis, int32_t size);

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
 #include "gfx/blit.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/window.h"
 #include "scene/msg_window.h"
 #include "scene/screen_copy.h"
 #include "scene/sprite_draw.h"
+#include "script/script_state.h"
 #include "script/system_data.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Message glyphs with their outline on the display screen, and the message font.
-#include "app/seams.h"
 #include "gfx/anti_font.h"
 #include "gfx/virtual_screen.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "script/system_data.h"
 

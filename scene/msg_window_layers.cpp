@@ -1,7 +1,6 @@
 // Taking every window and system sprite off the picture when the player hides them, and
 // bringing them back.
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
+#include "app/core/present_rect.h"
 #include "gfx/virtual_screen.h"
 #include "scene/msg_window.h"
 #include "scene/sprite.h"

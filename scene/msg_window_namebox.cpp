@@ -5,7 +5,6 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "archive/arc.h"
 #include "archive/grp_file.h"
 #include "gfx/abm_decoder.h"

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "archive/arc.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"

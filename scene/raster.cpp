@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "app/core/app_base.h"
+#include "app/core/qor_base.h"
+#include "gfx/buffer.h"
 #include "gfx/scale.h"
 #include "gfx/virtual_screen.h"
 #include "scene/trans_common.h"
@@ -93,3 +96,28 @@ int BufShake(CBuffer* src, int mode, int step) {
   BufStretchBlit(dst, 0, 0, dst->Width(), dst->Height(), src, sx, 0, SW - 16, src->Height(), 0);
   return done;
 }
+
+namespace {
+int apply_raster(VirtualScreen* src, int step, int (*primitive)(CBuffer*, int, int)) {
+  if (!src) return 0;
+  CQorBase* q = g_App.m_pQorBase;
+  int32_t state = q ? q->m_nRasterState : 0;
+  int mode = 1;
+  if (state == 1) {
+    mode = 0;
+    state = 2;
+  } else if (state == 3) {
+    mode = 2;
+  }
+  CBuffer view;
+  VsView(src, &view);
+  const int result = primitive(&view, mode, step);
+  if (result == 1) state = 0;
+  if (q) q->m_nRasterState = state;
+  return result;
+}
+}  // namespace
+
+int VsApplyWave(VirtualScreen* src, int step) { return apply_raster(src, step, BufWave); }
+int VsApplyWave2(VirtualScreen* src, int step) { return apply_raster(src, step, BufWave2); }
+int VsApplyShake(VirtualScreen* src, int step) { return apply_raster(src, step, BufShake); }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
+#include "app/core/present_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"

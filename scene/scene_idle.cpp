@@ -2,7 +2,7 @@
 
 #include "app/core/idle_wait.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
+#include "sound/seams.h"
 #include "scene/action_queue.h"
 #include "scene/scene_runner.h"
 #include "scene/wait_state.h"

@@ -5,13 +5,18 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
+#include "scene/msg_input.h"
+#include "scene/msg_window.h"
+#include "scene/seams.h"
+#include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
+#include "script/text_line.h"
+#include "sound/seams.h"
 
 namespace {
 
@@ -72,7 +77,9 @@ void SceneFrameCallback() {
     ResumeWait();
   }
 
-  if (g_nPendState == 0) StepInnermostContext();
+  // A queued window clear sets the wait state to running when it runs. A taken choice queues one
+  // with the script already running: the lines after it wait for it, or it would end their waits.
+  if (g_nPendState == 0 && !IsWindowClearAction(SceneHeadActionType())) StepInnermostContext();
 }
 
 void SceneContinueText() {

@@ -9,8 +9,6 @@
 #include "scene/graphics_loader.h"
 #include "scene/sprite.h"
 
-SaveGlobalFn g_pfnSaveGlobalData = nullptr;
-
 namespace {
 bool animated(const CSprite* s) {
   return s && s->Shown() && s->m_cKind != 8 && s->m_cKind != -8 && s->m_cKind != 24 && s->m_cKind != 32;

@@ -17,7 +17,3 @@ constexpr int32_t kPosLeft = 0xFFF0;
 constexpr int32_t kPosCenter = 0xFFF1;
 constexpr int32_t kPosRight = 0xFFF2;
 constexpr int32_t kPosNon = 0xFFF3;
-
-// Writes global.dat after cgon marked a picture as seen; unset until the saved files land.
-using SaveGlobalFn = void (*)();
-extern SaveGlobalFn g_pfnSaveGlobalData;

@@ -10,6 +10,7 @@
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/draw_bands.h"
+#include "scene/raster.h"
 #include "scene/sprite.h"
 
 CLipSyncTiming g_LipSync;

@@ -5,7 +5,6 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "gfx/buffer.h"
 #include "gfx/scale.h"
 #include "gfx/virtual_screen.h"
@@ -148,6 +147,9 @@ int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
       CBuffer compose = compose_view();
       copy_whole(&compose, previous);
       copy_whole(&compose, display);
+      // The copy took a shown window off the display: its frame and page come back at once.
+      const CMsgWindow* w = CurrentMsgWindow();
+      if (w && w->m_cState == kWndShown) PrintWindowText(nullptr, 0);
       finish();
       return 1;
     }

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/trace.h"
@@ -19,6 +18,7 @@
 #include "scene/refresh.h"
 #include "scene/scene_runner.h"
 #include "scene/typewriter_cursor.h"
+#include "scene/wait_state.h"
 #include "script/commands.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
@@ -155,7 +155,8 @@ class Typist {
     if (!IsSkipping()) {
       g_dwIconTime = 0;
       g_nPendState = PND_PROMPT;
-      if (g_nMsgMode == MSG_PAGE) g_nMsgMode = MSG_NORMAL;
+      // The rest-of-the-page mode and a script's skip-disable both last only as long as the text.
+      g_nMsgMode = MSG_NORMAL;
       AddWindowArea(m_col, m_w);
     } else {
       ResumeWait();

@@ -14,10 +14,13 @@ extern uint32_t g_dwLastCharTime;
 extern int32_t g_bTextInline;
 // The page text holds at most this many bytes.
 constexpr size_t kMaxPageText = 65535;
-// extern std::string g_pszPageText, g_szSpeakerName; extern int32_t g_nBracketDepth;  (app/seams.h)
+// The text of the page in the window, the speaker of the line, the depth of open brackets.
+extern std::string g_pszPageText;
+extern std::string g_szSpeakerName;
+extern int32_t g_nBracketDepth;
 
 // One step (does nothing unless the head of the scene action queue is the text action).
-// void UpdateMessageText();  (app/seams.h)
+void UpdateMessageText();
 
 // Redraws the current window and prints the text again without typing (null: the page text).
 void PrintWindowText(const char* text, int present);

@@ -1,8 +1,9 @@
 // The speaker's name: in the window's name box, or typed in 【】 where the text begins.
 #include <string>
 
-#include "app/seams.h"
+#include "app/core/present_rect.h"
 #include "platform/cp932.h"
+#include "scene/compose.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "scene/typewriter_cursor.h"

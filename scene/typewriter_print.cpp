@@ -3,13 +3,13 @@
 #include <cctype>
 #include <string>
 
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
+#include "app/core/present_rect.h"
 #include "platform/cp932.h"
 #include "scene/choice.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "scene/typewriter_cursor.h"
+#include "scene/wait_state.h"
 #include "script/system_data.h"
 #include "script/text_line.h"
 

@@ -4,7 +4,6 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "archive/arc.h"
 #include "archive/bytes.h"
 #include "gfx/virtual_screen.h"
@@ -17,7 +16,9 @@
 #include "scene/sprite_commands.h"
 #include "scene/sprite_draw.h"
 #include "scene/tone_filter.h"
+#include "scene/wait_state.h"
 #include "script/commands.h"
+#include "script/global_data.h"
 #include "script/script_state.h"
 #include "script/symbol.h"
 
@@ -100,7 +101,7 @@ void background_on(const char* message, bool seen) {
   } else {
     SymAppendInt(name, g_pGlobalVarList, 1);
   }
-  if (g_pfnSaveGlobalData) g_pfnSaveGlobalData();
+  SaveGlobalData();
 }
 
 void clear_button(CButtonSprite& b) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -5,23 +6,30 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "scene/compose.h"
+#include "scene/msg_window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
+#include "scene/seams.h"
+#include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
 #include "script/loader.h"
 #include "script/read_data.h"
 #include "script/script_state.h"
+#include "script/seams.h"
 #include "script/system_data.h"
+#include "script/text_line.h"
 #include "script/text_ops.h"
+#include "sound/seams.h"
 
 std::string g_szMemo;
 
@@ -74,9 +82,18 @@ void OpenDocument(const std::string& target) {
   ScriptBox(target, SJ("デバッグ"));
 }
 
-// strtol over the digits of one base, the magnitude held at the 32-bit maximum.
-int32_t DigitsValue(const char* p, int base) {
-  uint32_t v = 0;
+// strtol with a 32-bit long, as the text commands read numbers: leading blanks, one optional
+// sign, "0x" again in base 16, the digits; a value past the range stops at its end.
+int32_t StrtolInt32(const char* p, int base) {
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    const char h = p[2];
+    if ((h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F')) p += 2;
+  }
+  const uint64_t limit = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+  uint64_t v = 0;
   for (;; ++p) {
     int d;
     const char c = *p;
@@ -84,10 +101,9 @@ int32_t DigitsValue(const char* p, int base) {
     else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else break;
-    const uint64_t next = uint64_t(v) * uint32_t(base) + uint32_t(d);
-    v = next > uint64_t(INT32_MAX) ? uint32_t(INT32_MAX) : uint32_t(next);
+    v = std::min(v * uint64_t(base) + uint64_t(d), limit);
   }
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
 
 }  // namespace
@@ -157,18 +173,18 @@ void CmdFloat() {
   switch (ArgInt(0)) {
     case 1: OpenSaveMenu(); break;
     case 2: OpenLoadMenu(); break;
-    case 3: RunCGMode(); break;
-    case 4: RunHMode(); break;
-    case 5: RunBGMMode(); break;
-    case 6: RunEndMode(); break;
+    case 3: g_pfnRunCGMode(); break;
+    case 4: g_pfnRunHMode(); break;
+    case 5: g_pfnRunBGMMode(); break;
+    case 6: g_pfnRunEndMode(); break;
     case 7:
       if (qb && qb->m_bSaveEnabled) QuickSave();
       break;
     case 8:
       if (qb && qb->m_bLoadEnabled) QuickLoad();
       break;
-    case 9: RunConfigMode(); break;
-    case 10: RunStigmaMode(a == 0 || a == 1 ? a : 2); break;
+    case 9: g_pfnRunConfigMode(); break;
+    case 10: g_pfnRunStigmaMode(a == 0 || a == 1 ? a : 2); break;
     case 12: OpenDocument(g_anArgType[1] == '$' ? ArgText(1) : ""); break;
     default: break;
   }
@@ -222,7 +238,7 @@ void CmdNum() {
     base = 16;
     p += 2;
   }
-  const uint32_t v = static_cast<uint32_t>(DigitsValue(p, base));
+  const uint32_t v = static_cast<uint32_t>(StrtolInt32(p, base));
   RegInt(static_cast<int32_t>(sign == '-' ? 0u - v : sign == '~' ? ~v : v));
 }
 

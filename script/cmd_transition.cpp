@@ -2,7 +2,10 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
+#include "archive/arc.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "scene/action_queue.h"
@@ -14,11 +17,8 @@
 #include "scene/sprite.h"
 #include "scene/trans_runner.h"
 #include "scene/wait_state.h"
-#include "archive/arc.h"
 #include "script/commands.h"
 #include "script/script_state.h"
-
-void PresentScreen();
 
 namespace {
 
@@ -41,8 +41,21 @@ int32_t transition_type(int32_t kind) {
   return 5;
 }
 
+// Every shown window leaves the display for the fade; the next text brings it back.
+void take_shown_windows_down() {
+  for (auto& p : g_ppMsgWindow) {
+    CMsgWindow* w = p.get();
+    if (!w || w->m_cState != kWndShown) continue;
+    const RECT r = w->Rect();
+    VsCopyRect(r.left, r.top, r.right - 1, r.bottom - 1, r.left, r.top, g_pVsCompose, g_pVsDisplay);
+    PresentRect(r);
+    w->m_cState = kWndDefined;
+  }
+}
+
 void fade(int32_t type, bool white_first) {
   DrawSprites();
+  take_shown_windows_down();
   if (white_first) VsFill(g_pVsDisplay, 0xFFFFFF);
   ClearSceneActions();
   SetSceneAction(type, or_default(ArgInt(0), 1000), static_cast<int32_t>(plat::time_ms()));

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/core/qor_base.h"
 #include "app/core/window.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
@@ -420,4 +421,11 @@ void DeclareGlobalVar(const std::string& text) {
     RegInt(-1);
   }
   SaveGlobalData();
+}
+
+// The main object's Mode01 menu toggle, mirrored into the global variable Mode01 (and so into
+// global.dat) through the `global` command's body.
+void CQorBase::SyncMode01Menu() {
+  std::string text = "(%Mode01, " + std::to_string(m_bMode01) + ")";
+  DeclareGlobalVar(text.substr(1));
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/seams.h"
 #include "archive/arc.h"
 #include "gfx/blit.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"

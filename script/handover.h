@@ -1,6 +1,6 @@
-// What the interpreter step hands to the scene: text lines, empty lines, choice lists and window
-// selections. The message windows, the typewriter, the backlog and the choice drawing take them
-// over; until then each hand-over only records what it was given.
+// What the interpreter step hands to the scene: text lines, empty lines and choice lists. The
+// message windows, the typewriter, the backlog and the choice drawing take them over; until then
+// each hand-over only records what it was given.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,7 +10,6 @@ struct ScriptHandOverLog {
   std::vector<std::string> textLines;
   int32_t emptyLines = 0;
   std::vector<std::vector<std::string>> choiceLists;
-  std::vector<int32_t> windowSelects;
   void Clear() { *this = ScriptHandOverLog(); }
 };
 extern ScriptHandOverLog g_ScriptHandOver;
@@ -22,5 +21,3 @@ void HandOverEmptyLine();
 // The labels of a choice list (at most 15, each at most 255 bytes); complete when the list ended
 // with its closing "//" and the choice wait was entered.
 void HandOverChoiceList(const std::vector<std::string>& labels, bool complete);
-// The window index of a window-select line.
-void HandOverWindowSelect(int32_t index);

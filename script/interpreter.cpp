@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "platform/cp932.h"
-#include "gfx/draw_rect.h"
 #include "scene/choice.h"
 #include "scene/msg_window.h"
 #include "scene/scene_runner.h"
+#include "scene/wait_state.h"
 #include "script/command_table.h"
 #include "script/handover.h"
 #include "script/read_mark.h"
@@ -174,7 +174,12 @@ void WindowSelect(CScriptContext& ctx, const char* p) {
     }
     index = k->nValue;
   }
-  HandOverWindowSelect(index);
+  CMsgWindow* selected = MsgWindowAt(index);
+  if (!selected) return;
+  // The selected window shows or hides as the one it takes over from; with no current window it
+  // keeps its own state.
+  if (const CMsgWindow* current = CurrentMsgWindow()) selected->m_cState = current->m_cState;
+  g_nCurMsgWindow = index;
 }
 
 int ChainDepth() {

@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 #include "app/core/app_base.h"
-#include "app/seams.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "script/command_table.h"

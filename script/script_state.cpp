@@ -23,6 +23,7 @@ std::string g_pszLineBuf;
 std::string g_szLabel;
 std::string g_szLocalLabel;
 int32_t g_nCmdIndex = -1;
+int32_t g_nScriptMode = 0;
 
 namespace {
 char s_argBlocks[kArgSlots][kArgBlockSize];

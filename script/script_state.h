@@ -24,6 +24,10 @@ extern std::string g_szLabel;
 extern std::string g_szLocalLabel;
 // Index of the command word last looked up, -1 when it was none.
 extern int32_t g_nCmdIndex;
+// The script mode word of the `mode` command, saved with the game: in mode 2 each text line of
+// the source is a line of its own on the page; in modes 0 and 3 the decide key does not advance
+// text; while it is non-zero saving and loading cannot be enabled.
+extern int32_t g_nScriptMode;
 
 // The ten argument slots: 256-byte value blocks read as an integer, a float (the same first word)
 // or a NUL-terminated text, and their type words ('%', '!', '$', 0 when not given).

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+// Backlog entries are made on the main thread only.
+uint64_t CLogEntry::NextSerial() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 void CSymbol::Retype(char t) {
   type = t;
   nValue = 0;

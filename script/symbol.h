@@ -16,6 +16,11 @@ struct CLogEntry {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t nScriptMode = 0;
   std::string szVoice;
+  // Tells this entry from a later one made at the same address after the list was freed.
+  uint64_t nSerial = NextSerial();
+
+ private:
+  static uint64_t NextSerial();
 };
 
 // One entry of any list. The value lives in the member its type uses: '%' nValue, '!' fValue,

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/window.h"
 #include "archive/bytes.h"
 #include "platform/cp932.h"
@@ -13,7 +14,6 @@
 #include "platform/messages.h"
 #include "script/text_ops.h"
 
-int32_t g_nScreenMode = 0;
 int32_t g_bBgmOn = 1;
 int32_t g_bVoiceOn = 1;
 int32_t g_bSeOn = 1;

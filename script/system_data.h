@@ -10,7 +10,6 @@ constexpr size_t kSystemDataSize = 1292;
 constexpr int kSpeakerCount = 128;
 constexpr size_t kFontFaceMax = 31;
 
-extern int32_t g_nScreenMode;
 extern int32_t g_bBgmOn;
 extern int32_t g_bVoiceOn;
 extern int32_t g_bSeOn;

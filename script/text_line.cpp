@@ -6,21 +6,21 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
-#include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
+#include "platform/trace.h"
 #include "scene/action_queue.h"
 #include "scene/msg_window.h"
 #include "scene/screen_copy.h"
 #include "scene/sprite_draw.h"
 #include "scene/typewriter.h"
 #include "scene/typewriter_cursor.h"
+#include "scene/wait_state.h"
 #include "script/read_mark.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
-#include "platform/trace.h"
 
 namespace {
 

@@ -26,3 +26,9 @@ const std::string* FindTextVariable(const std::string& name);
 size_t SjisPrefix(const char* text, size_t n, size_t max);
 // True when the text's last character is the page-end escape (backslash and f).
 bool TextEndsWithPageEnd(const std::string& text);
+
+// The voice named by the text line last prepared (its inline voice code), and the backlog's
+// line and entry counts.
+extern std::string g_szVoiceName;
+extern int32_t g_nLogLine;
+extern int32_t g_nLogCount;

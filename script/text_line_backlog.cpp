@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/seams.h"
 #include "platform/cp932.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
 #include "app/core/window.h"
 #include "platform/clock.h"
@@ -19,10 +20,6 @@ int32_t g_nFrameWidth = 0, g_nFrameHeight = 0, g_nMenuHeight = 0;
 void* g_hInstance = nullptr;
 plat::Menu* g_hMenu = nullptr;
 int32_t g_bMenuShown = 0;
-
-// Display-mode switching arrives with the display layer.
-void SetFullScreen(HWND hwnd, int mode);
-extern int32_t g_nScreenMode;
 
 const std::string& DefaultCaption() {
   static const std::string caption = SJ("ＫＥＳＴＲＡＮ　体験版");

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/core/win_hook.h"
 #include "platform/instance.h"
 #include "platform/menu.h"
 #include "platform/types.h"
+#include "platform/win_hook.h"
 
 class CWindow;
 class CDirectDraw;

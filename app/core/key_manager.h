@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "app/core/win_hook.h"
 #include "platform/thread.h"
 #include "platform/types.h"
+#include "platform/win_hook.h"
 
 class CWindow;
 

@@ -1,17 +1,19 @@
 // The main game object: one instance, reached through CAppBase::m_pQorBase. It ties the main
-// loop, the scene and the modal screens together and owns the pixel code's lookup tables.
+// loop, the scene and the modal screens together and owns the pixel code's lookup tables. Its
+// state is the process core's; its members are the shell's (app/), which the layers below reach
+// only through the contracts (scene_contract.h, screen_contract.h).
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "app/core/path_name.h"
-#include "app/core/win_hook.h"
 #include "archive/arc.h"
+#include "gfx/buffer.h"
 #include "platform/types.h"
+#include "platform/win_hook.h"
 
 class CKeyManager;
 class CWindow;
-class CBuffer;
 struct CCellSurface;
 
 class CQorBase : public IWinHook {
@@ -19,11 +21,26 @@ class CQorBase : public IWinHook {
   static constexpr int kMaxStepsPerFrame = 10000;
 
   CQorBase();
-  ~CQorBase() override;
   CQorBase(const CQorBase&) = delete;
   CQorBase& operator=(const CQorBase&) = delete;
 
-  int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  // Both virtual operations are defined here, so that the class has no virtual function defined
+  // elsewhere: its type information is then made wherever a layer below reads the object (the
+  // sanitizer's checks of member access need it), while its table, and with it the hook's code,
+  // is made only where the shell constructs the object.
+  ~CQorBase() override {
+    if (m_pBackBuffer) {
+      CBuffer::Release(m_pBackBuffer);
+      delete m_pBackBuffer;
+      m_pBackBuffer = nullptr;
+    }
+  }
+  int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    return HandleWindowMessage(hwnd, msg, wParam, lParam);
+  }
+  // The hook's handling: destruction, activation, painting, close, Esc, menu and system
+  // commands, the end-of-sound message.
+  int32_t HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
   int Init(CKeyManager* keys, CWindow* window, void* hInstance);
   void Run();
@@ -34,6 +51,7 @@ class CQorBase : public IWinHook {
   int SetupFolders();
   void CheckOs();
   int EnsureSaveFolder(const char* sub);
+  // Defined with the script's global variables, which it writes and whose commands call it.
   void SyncMode01Menu();
 
   // How long the main loop may block before its next pass (0: the 1-ms pacing); see

@@ -1,4 +1,4 @@
-#include "app/core/win_hook.h"
+#include "app/core/win_hook_list.h"
 
 #include <algorithm>
 

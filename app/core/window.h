@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/core/win_hook.h"
+#include "app/core/win_hook_list.h"
 #include "platform/menu.h"
 #include "platform/types.h"
 

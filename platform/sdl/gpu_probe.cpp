@@ -43,6 +43,11 @@ GpuProbe::~GpuProbe() { (void)Result(); }
 
 void GpuProbe::Start() {
   if (m_pid >= 0 || m_done) return;
+  // A child of a process whose SDL runs would speak on the parent's connection to the display.
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    m_done = true;
+    return;
+  }
   int fds[2];
   if (pipe(fds) != 0) {
     m_done = true;

@@ -13,7 +13,8 @@ class GpuProbe {
   ~GpuProbe();
   GpuProbe(const GpuProbe&) = delete;
   GpuProbe& operator=(const GpuProbe&) = delete;
-  // Starts the child; call before SDL starts in this process.
+  // Starts the child; only before SDL's video starts in this process (after it, the probe finds
+  // nothing).
   void Start();
   // The OpenGL renderer's name; empty when there is no GL, the child failed or took too long.
   const std::string& Result();

@@ -1,15 +1,14 @@
-#include "app/display_mode.h"
+#include "app/core/display_mode.h"
 
 #include <gtest/gtest.h>
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "platform/messages.h"
+#include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "app/screen_presenter.h"
-#include "app/seams.h"
 #include "app_fixture.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 
 using qor_test::Events;

@@ -6,7 +6,6 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "platform/headless/headless.h"
 
 namespace {

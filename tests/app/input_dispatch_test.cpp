@@ -7,8 +7,9 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "app_fixture.h"
+#include "scene/wait_state.h"
+#include "script/script_state.h"
 
 using qor_test::Events;
 

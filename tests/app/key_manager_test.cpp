@@ -4,10 +4,9 @@
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
 #include "app_fixture.h"
 #include "platform/messages.h"
 #include "platform/window.h"

@@ -1,6 +1,8 @@
 // The five backlog buttons, their hover looks, and the replay of a voiced line.
 #include "tests/backlog/backlog_fixture.h"
 
+#include "script/text_line.h"
+
 using qor_test::LogOf;
 
 TEST_F(BacklogTest, AButtonIsUnderTheCursorStrictlyInsideItsFirstLook) {

@@ -4,6 +4,8 @@
 
 #include "tests/backlog/backlog_fixture.h"
 
+#include "scene/compose.h"
+
 namespace {
 
 void FillScreen(uint8_t* bits, uint8_t b, uint8_t g, uint8_t r) {

@@ -10,7 +10,6 @@
 #include "app/core/app_base.h"
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -19,6 +18,7 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "script/symbol.h"
+#include "script/text_line.h"
 #include "tests/app/app_fixture.h"
 
 class BacklogTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include "platform/messages.h"
 #include "scene/msg_input.h"
 
+#include "script/text_line.h"
 #include "tests/backlog/backlog_fixture.h"
 
 namespace {

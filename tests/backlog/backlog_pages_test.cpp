@@ -3,6 +3,8 @@
 
 #include "tests/backlog/backlog_fixture.h"
 
+#include "script/text_line.h"
+
 TEST(BacklogMarks, PageEndAndNoWaitAreTheLastUnitOfTheText) {
   struct Case {
     std::string text;

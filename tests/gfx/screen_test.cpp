@@ -6,14 +6,16 @@
 #include <memory>
 
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
+#include "app/core/present_rect.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/display_caps.h"
 #include "gfx/draw_rect.h"
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
+#include "scene/raster.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ class Screens : public ::testing::Test {
   void SetUp() override {
     g_nScreenMode = 0;
     g_App.m_nUseMmx = 1;
-    ASSERT_EQ(VsCreateScreens(test_window()), 1);
+    ASSERT_EQ(VsCreateScreens(test_window(), &g_App.m_nUseMmx), 1);
   }
   void TearDown() override {
     VsReleaseScreens();
@@ -91,7 +93,7 @@ TEST_F(Screens, FourZeroedScreensWithViewsAndPresentScreen) {
 TEST(ScreensStartUp, AnyFailedScreenFailsTheWholeSetUp) {
   const int before = count_boxes();
   g_nVsBitCount = 0;  // no DIB section can be made at this depth
-  EXPECT_EQ(VsCreateScreens(test_window()), 0);
+  EXPECT_EQ(VsCreateScreens(test_window(), &g_App.m_nUseMmx), 0);
   g_nVsBitCount = 32;
   EXPECT_EQ(count_boxes() - before, 4);
   EXPECT_EQ(g_pVsScene, nullptr);

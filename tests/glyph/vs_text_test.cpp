@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/core/app_base.h"
 #include "gfx/anti_font.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
@@ -20,7 +21,7 @@ int changed(const VirtualScreen* vs) {
 TEST(ScreenText, AScreenDrawsItsGlyphsInItsColourButNeverAtTheRightOrBottomEdge) {
   VirtualScreen* vs = VsCreate();
   ASSERT_NE(vs, nullptr);
-  InitScreenViews(nullptr, nullptr);
+  InitScreenViews(nullptr, nullptr, &g_App.m_nUseMmx);
   VsSetFont(SJ("ＭＳ ゴシック").c_str(), vs, 24);
   EXPECT_EQ(vs->m_lf.lfHeight, 24);
   EXPECT_EQ(vs->m_lf.lfWeight, 400);

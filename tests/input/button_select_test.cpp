@@ -4,6 +4,8 @@
 
 #include "input_fixture.h"
 
+#include "scene/hover.h"
+
 namespace input_test {
 namespace {
 

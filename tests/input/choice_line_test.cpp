@@ -2,6 +2,8 @@
 // the window shown, the glide target, and a choice line with no window.
 #include "input_fixture.h"
 
+#include "scene/hover.h"
+
 namespace input_test {
 namespace {
 

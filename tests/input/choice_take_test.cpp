@@ -3,6 +3,8 @@
 // closing the game while a choice waits.
 #include "input_fixture.h"
 
+#include "scene/hover.h"
+
 namespace input_test {
 namespace {
 

@@ -10,12 +10,11 @@
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
-#include "app/display_mode.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless.h"

@@ -2,6 +2,8 @@
 // boxes without a window, the player's hide toggle, auto mode over a system button.
 #include "input_fixture.h"
 
+#include "scene/typewriter.h"
+
 namespace input_test {
 namespace {
 
@@ -26,7 +28,7 @@ TEST_F(MsgInput, WhatAClickDoesByState) {
       {"skipping keeps a line wait from real clicks", PND_PROMPT, MSG_SKIPKEY, 1, kShown, PND_PROMPT, MSG_SKIPKEY},
       {"page turn leaves the rest-of-page mode", PND_FPROMPT, MSG_PAGE, 1, kShown, 0, MSG_NORMAL},
       {"an emulated click turns the page", PND_FPROMPT, MSG_NORMAL, 0, kShown, 0, MSG_NORMAL},
-      {"a page turn keeps skipping switched off", PND_FPROMPT, MSG_NOSKIP, 1, kShown, 0, MSG_NOSKIP},
+      {"a page turn ends a skip-disable too", PND_FPROMPT, MSG_NOSKIP, 1, kShown, 0, MSG_NORMAL},
       {"an emulated click leaves a hidden page alone", PND_FPROMPT, MSG_NORMAL, 0, kHidden, PND_FPROMPT, MSG_NORMAL},
       {"an emulated click picks no choice", PND_SLCT, MSG_NORMAL, 0, kShown, PND_SLCT, MSG_NORMAL},
       {"typing: the rest of the page at once", PND_MSGOUT, MSG_NORMAL, 1, kShown, PND_MSGOUT, MSG_PAGE},

@@ -4,6 +4,8 @@
 
 #include "input_fixture.h"
 #include "platform/messages.h"
+#include "scene/hover.h"
+#include "scene/typewriter.h"
 
 namespace input_test {
 namespace {

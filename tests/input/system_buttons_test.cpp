@@ -4,6 +4,7 @@
 
 #include "input_fixture.h"
 #include "platform/messages.h"
+#include "scene/hover.h"
 
 namespace input_test {
 namespace {

@@ -6,38 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/archive/run_tool.h"
 #include "tests/play/dump_reader.h"
+#include "tests/play/play_log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct LogLine {
-  int ms = 0;
-  std::string kind, rest;
-};
-
-std::vector<LogLine> ReadLog(const fs::path& p) {
-  std::vector<LogLine> out;
-  std::istringstream in(slurp(p));
-  std::string line;
-  while (std::getline(in, line)) {
-    LogLine l;
-    const size_t a = line.find('\t');
-    if (a == std::string::npos) continue;
-    const size_t b = line.find('\t', a + 1);
-    l.ms = std::stoi(line.substr(0, a));
-    l.kind = line.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-    if (b != std::string::npos) l.rest = line.substr(b + 1);
-    out.push_back(l);
-  }
-  return out;
-}
 
 class DemoPlay : public ::testing::Test {
  protected:
@@ -66,11 +44,6 @@ class DemoPlay : public ::testing::Test {
 
   fs::path dir;
 };
-
-std::string Click(int ms, const char* button = "left") {
-  return std::to_string(ms) + " button " + button + " down\n" + std::to_string(ms + 50) + " button " + button +
-         " up\n";
-}
 
 // Reads the whole story: see the test below for what each part does.
 std::string ReadingInput() {

@@ -1,6 +1,7 @@
 // The demo game's script shows its scene through the real loader and interpreter: backgrounds,
 // two characters with expressions (one an animated frame set), a system frame set, a button,
 // a gauge and a greyed event picture.
+#include "scene/wait_state.h"
 #include "tests/archive/run_tool.h"
 #include "tests/scene/sprite_fixture.h"
 
@@ -9,6 +10,8 @@ TEST_F(SceneTest, DemoScriptShowsItsScene) {
   const fs::path out = m_dir / "demo";
   ToolRun r = run_tool("mkdemo", {std::string(QOR_SOURCE_DIR) + "/demo", out.string()}, m_dir);
   ASSERT_EQ(r.status, 0) << r.err;
+  // The save folder, as the start-up makes it: the event picture's cgon writes global.dat.
+  fs::create_directories(out / "save");
   plat::set_program_dir(out.string());
   plat::invalidate_path_cache();
   CArc grp;
@@ -39,6 +42,7 @@ TEST_F(SceneTest, DemoScriptShowsItsScene) {
   CSymbol* seen = SymFind(g_pGlobalVarList, "ev01");
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(seen->nValue, 1);
+  EXPECT_TRUE(fs::exists(out / "save" / "global.dat"));
   // The last composed picture: the background under the character, the button's normal look.
   EXPECT_EQ(Bgr(g_pVsCompose, 5, 5), (std::vector<int>{60, 50, 30}));        // bg03's checker
   EXPECT_EQ(Bgr(g_pVsCompose, 1100, 570), (std::vector<int>{220, 240, 220}));  // btn01's stripes

@@ -3,6 +3,8 @@
 // button, probed on the scene and composition screens; then bad values from scripts.
 #include "tests/scene/sprite_fixture.h"
 
+#include "scene/wait_state.h"
+
 namespace {
 
 using V = std::vector<int>;

@@ -45,7 +45,7 @@ class SceneTest : public ScriptTest {
     std::filesystem::create_directories(m_dir / "grp");
     plat::invalidate_path_cache();
     g_App.m_nUseMmx = 1;
-    ASSERT_EQ(VsCreateScreens(Window()), 1);
+    ASSERT_EQ(VsCreateScreens(Window(), &g_App.m_nUseMmx), 1);
     if (!g_ppbyMul255) {
       AllocMul255Table();
       BuildMul255Table();

@@ -6,7 +6,8 @@ namespace {
 
 class Loader : public SceneTest {};
 
-Bytes Abm24(int w, int h, uint8_t b) { return WriteAbm24(w, h, SceneTest::Solid(w, h, b, 2, 3, 255), true); }
+// Bottom-up rows of exactly 3 x w bytes, as the sprite loader reads them.
+Bytes Abm24(int w, int h, uint8_t b) { return WriteAbm24(w, h, SceneTest::Solid(w, h, b, 2, 3, 255), true, false); }
 
 uint8_t Blue(const CSprite& s) { return s.m_Pixels.empty() ? 0 : s.m_Pixels[0]; }
 

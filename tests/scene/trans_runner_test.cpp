@@ -3,6 +3,8 @@
 
 #include "../app/app_fixture.h"
 #include "app/app_init.h"
+#include "app/core/app_base.h"
+#include "gfx/buffer.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -10,7 +12,6 @@
 #include "scene/trans_runner.h"
 #include "scene/wait_state.h"
 #include "script/system_data.h"
-#include "gfx/buffer.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(TransitionRunner, HoldingCtrlEndsEveryKindWithinOneRefresh) {
 }
 
 TEST(TransitionRunner, SkippingOrEffectsOffEndTheTransitionInTheFrameThatStartsIt) {
-  ASSERT_EQ(VsCreateScreens(nullptr), 1);
+  ASSERT_EQ(VsCreateScreens(nullptr, &g_App.m_nUseMmx), 1);
   for (int c = 0; c < 2; ++c) {
     VsFill(g_pVsScene, 0x204060);
     VsFill(g_pVsPrevious, 0x000000);

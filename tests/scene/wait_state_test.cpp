@@ -7,13 +7,14 @@
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
-#include "app/seams.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "scene/scene_runner.h"
+#include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
+#include "script/text_line.h"
 
 namespace {
 

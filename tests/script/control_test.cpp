@@ -154,6 +154,40 @@ TEST_F(ControlTest, RepeatRule) {
   EXPECT_EQ(s_qor->m_bRepeatStep, 0);
 }
 
+TEST_F(ControlTest, WindowSelectTakesOverTheCurrentWindowsState) {
+  struct Case {
+    const char* line;
+    int32_t current;               // -1: no current window
+    int32_t states[3];             // of the three windows before the line
+    int32_t current_after;
+    int32_t states_after[3];
+  } cases[] = {
+      {">2", 0, {kWndShown, kWndDefined, kWndDefined}, 2, {kWndShown, kWndDefined, kWndShown}},
+      {">1", 2, {kWndShown, kWndShown, kWndHidden}, 1, {kWndShown, kWndHidden, kWndHidden}},
+      {">0", 0, {kWndHidden, kWndShown, kWndShown}, 0, {kWndHidden, kWndShown, kWndShown}},
+      // With no current window the selected one keeps its own state.
+      {">1", -1, {kWndShown, kWndDefined, kWndShown}, 1, {kWndShown, kWndDefined, kWndShown}},
+      {">3", 1, {kWndDefined, kWndShown, kWndDefined}, 1, {kWndDefined, kWndShown, kWndDefined}},
+      {">-1", 1, {kWndDefined, kWndShown, kWndDefined}, 1, {kWndDefined, kWndShown, kWndDefined}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " from " << c.current);
+    g_ppMsgWindow.clear();
+    for (int32_t st : c.states) {
+      g_ppMsgWindow.push_back(std::make_unique<CMsgWindow>());
+      g_ppMsgWindow.back()->m_cState = st;
+    }
+    g_nCurMsgWindow = c.current;
+    Write("START", Main(std::string(c.line) + "\n"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(g_nCurMsgWindow, c.current_after);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g_ppMsgWindow[size_t(i)]->m_cState, c.states_after[i]) << i;
+  }
+  g_ppMsgWindow.clear();
+  g_nCurMsgWindow = -1;
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
 TEST_F(ControlTest, SixteenChoicesShowFifteenWithoutTheWait) {
   OneWindow window;
   std::string list = "/";

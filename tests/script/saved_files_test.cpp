@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/core/display_mode.h"
 #include "script/global_data.h"
 #include "script/read_data.h"
 #include "script/read_mark.h"

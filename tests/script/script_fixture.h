@@ -12,10 +12,10 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "scene/wait_state.h"
 #include "script/handover.h"
 #include "script/interpreter.h"
 #include "script/loader.h"

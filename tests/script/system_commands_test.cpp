@@ -1,10 +1,13 @@
 // The system commands: results in reg, waits and modes, switches, system functions, the font,
 // the backlog clear and the return to the title.
 #include "app/core/scene_contract.h"
+#include "scene/compose.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
-#include "script/system_data.h"
+#include "scene/typewriter.h"
 #include "script/read_data.h"
+#include "script/system_data.h"
+#include "script/text_line.h"
 #include "script_fixture.h"
 
 #include <set>

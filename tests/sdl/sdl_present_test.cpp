@@ -13,13 +13,12 @@
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
+#include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "platform/messages.h"
-#include "app/display_mode.h"
-#include "app/screen_presenter.h"
-#include "app/seams.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/linear_scaler.h"
 #include "platform/sdl/sdl_backend.h"
@@ -50,6 +49,34 @@ struct Shot {
 
 bool same_rgb(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 bool black(const uint8_t* a) { return a[0] == 0 && a[1] == 0 && a[2] == 0; }
+
+TEST(GpuProbe, SoftwareRasterisersAndNoGlAreNoGpu) {
+  struct Case {
+    const char* renderer;
+    bool gpu;
+  } cases[] = {
+      {"", false},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      {"softpipe", false},
+      {"Software Rasterizer", false},
+      {"Mesa DRI swrast", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", true},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::sdl::GpuProbe::IsHardware(c.renderer), c.gpu) << c.renderer;
+}
+
+// Under Xvfb the display has no GPU: the probe's child answers (a software GL's name, or nothing
+// when there is no GL) and the machine presents through the window surface.
+// Defined first so that it runs before the other tests start SDL in this process.
+TEST(GpuProbe, AVirtualDisplayHasNoGpu) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL already runs in this process";
+  plat::sdl::GpuProbe probe;
+  probe.Start();
+  EXPECT_FALSE(plat::sdl::GpuProbe::IsHardware(probe.Result())) << probe.Result();
+}
 
 // One run of the engine on the test card in a real window, presenting one way.
 class CardGame {
@@ -408,32 +435,6 @@ TEST(LinearScaler, SamplesBetweenTheNeighbouringSourcePixels) {
       const double want = double(uint8_t(y0)) + (double(uint8_t(y1)) - double(uint8_t(y0))) * f;
       ASSERT_NEAR(p[2], want, 1.01) << y;
     }
-}
-
-TEST(GpuProbe, SoftwareRasterisersAndNoGlAreNoGpu) {
-  struct Case {
-    const char* renderer;
-    bool gpu;
-  } cases[] = {
-      {"", false},
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
-      {"softpipe", false},
-      {"Software Rasterizer", false},
-      {"Mesa DRI swrast", false},
-      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
-      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", true},
-      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(plat::sdl::GpuProbe::IsHardware(c.renderer), c.gpu) << c.renderer;
-}
-
-// Under Xvfb the display has no GPU: the probe's child answers (a software GL's name, or nothing
-// when there is no GL) and the machine presents through the window surface.
-TEST(GpuProbe, AVirtualDisplayHasNoGpu) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  plat::sdl::GpuProbe probe;
-  probe.Start();
-  EXPECT_FALSE(plat::sdl::GpuProbe::IsHardware(probe.Result())) << probe.Result();
 }
 
 }  // namespace

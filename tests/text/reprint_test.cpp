@@ -2,7 +2,7 @@
 // the text being typed, and the cursor where typing left it.
 #include "text_fixture.h"
 
-#include "gfx/draw_rect.h"
+#include "app/core/present_rect.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ TEST_F(TypewriterTest, SpeedThreeShowsThePageInOneCallAndTheEndReturnsToNormal) 
   EXPECT_EQ(w->m_cState, kWndShown);
   EXPECT_FALSE(Typing());
 
-  // With skipping switched off the page still shows at once, and the mode stays.
+  // With skipping switched off the page still shows at once; the switch lasts as long as the text.
   g_nPendState = 0;
   w->Home();
   g_nMsgMode = MSG_NOSKIP;
@@ -60,8 +60,7 @@ TEST_F(TypewriterTest, SpeedThreeShowsThePageInOneCallAndTheEndReturnsToNormal) 
   Frame();
   EXPECT_EQ(Typed(), 6u);
   EXPECT_EQ(g_nPendState, PND_PROMPT);
-  EXPECT_EQ(g_nMsgMode, MSG_NOSKIP);
-  g_nMsgMode = MSG_NORMAL;
+  EXPECT_EQ(g_nMsgMode, MSG_NORMAL);
 
   // Mode 2 stands while the page is typed: a line wait does not stop it, the page end does.
   g_nPendState = 0;

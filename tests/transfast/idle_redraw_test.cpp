@@ -10,6 +10,7 @@
 #include "scene/msg_window.h"
 #include "scene/raster.h"
 #include "scene/trans_runner.h"
+#include "scene/wait_state.h"
 #include "tests/scene/sprite_fixture.h"
 
 namespace {

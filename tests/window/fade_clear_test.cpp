@@ -4,6 +4,8 @@
 #include "scene/action_queue.h"
 #include "scene/scene_runner.h"
 #include "scene/trans_runner.h"
+#include "scene/typewriter.h"
+#include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "tests/window/window_fixture.h"
 

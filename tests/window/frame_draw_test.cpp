@@ -4,6 +4,8 @@
 
 #include "tests/window/window_fixture.h"
 
+#include "script/system_data.h"
+
 namespace {
 
 using V = std::vector<int>;

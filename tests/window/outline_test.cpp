@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/anti_font.h"
+#include "script/system_data.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // table yet, and a message font on the display screen.
 #include "app/game_data.h"
 #include "gfx/anti_font.h"
+#include "script/system_data.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

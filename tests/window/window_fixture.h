@@ -2,12 +2,13 @@
 #pragma once
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
-#include "app/seams.h"
 #include "gfx/virtual_screen.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/msg_window.h"
 #include "scene/sprite_draw.h"
+#include "scene/wait_state.h"
+#include "script/system_data.h"
 #include "tests/scene/sprite_fixture.h"
 
 class WindowTest : public SceneTest {

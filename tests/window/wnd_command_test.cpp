@@ -1,5 +1,6 @@
 // What `wnd` and `wbl` store in the window records, and the bad values scripts can give them.
 #include "app/core/window.h"
+#include "script/system_data.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -100,9 +100,9 @@ Bytes WriteAbm32(int32_t w, int32_t h, const Bytes& bgra) {
   return finish(std::move(b));
 }
 
-Bytes WriteAbm24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up) {
+Bytes WriteAbm24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up, bool pad_bottom_up) {
   Bytes b = shell(w, bottom_up ? h : -h, 24, 54);
-  const size_t row = bottom_up ? (size_t(w) * 3 + 3) & ~size_t(3) : size_t(w) * 3;
+  const size_t row = bottom_up && pad_bottom_up ? (size_t(w) * 3 + 3) & ~size_t(3) : size_t(w) * 3;
   for (int32_t r = 0; r < h; ++r) {
     const int32_t y = bottom_up ? h - 1 - r : r;
     Bytes line(row, 0);

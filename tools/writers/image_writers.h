@@ -13,8 +13,9 @@ Bytes EncodeColourRle(const uint8_t* bgra, size_t pixels);
 Bytes EncodeIndexedRle(const uint8_t* index, const uint8_t* alpha, size_t pixels);
 
 Bytes WriteAbm32(int32_t w, int32_t h, const Bytes& bgra);
-// Raw colour; bottom-up rows are padded to 4 bytes, top-down rows are exactly 3 * w.
-Bytes WriteAbm24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up);
+// Raw colour; top-down rows are exactly 3 * w. Bottom-up rows are padded to 4 bytes as the cell
+// image reads them, or with pad_bottom_up false exactly 3 * w as the sprite loader reads them.
+Bytes WriteAbm24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up, bool pad_bottom_up = true);
 // palette: 256 B,G,R,reserved entries; rows of exactly w indices.
 Bytes WriteAbm8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, bool bottom_up);
 Bytes WriteAbmM8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, const Bytes& alpha);

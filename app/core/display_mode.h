@@ -6,6 +6,19 @@
 #include "gfx/display_caps.h"
 #include "platform/types.h"
 
+// The display mode: 0 a window, 1 the scaled full screen, 2 the centred full screen. A setting
+// saved as word 0 of system.dat by the settings, which sit above the display code.
+extern int32_t g_nScreenMode;
+
+// The switches: the user's (from mode 2, through mode 0 first) and the start's and activation's.
+void SetScreenMode(HWND hwnd, int mode);
+void SetFullScreen(HWND hwnd, int mode);
+// The scaled presenter draws the rectangle collected since the last call (display mode 1 only).
+void PresentScreen();
+// The whole picture to the window again (WM_PAINT).
+void PaintWindow();
+// The window in the middle of the desktop, at the size of the picture with its frame and menu.
+void CentreMainWindow();
 
 // 0 unchanged, 1 changed.
 int ChangeWindowStyle(uint32_t clear, uint32_t set);

@@ -1,14 +1,13 @@
-#include "app/display_mode.h"
+#include "app/core/display_mode.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "app/app_init.h"
 #include "app/core/app_base.h"
 #include "app/core/key_manager.h"
+#include "app/core/present_rect.h"
+#include "app/core/screen_presenter.h"
 #include "app/core/window.h"
-#include "app/screen_presenter.h"
-#include "app/seams.h"
 #include "gfx/draw_rect.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
@@ -73,6 +72,19 @@ void switch_to(int mode, bool user_switch) {
 }
 
 }  // namespace
+
+int32_t g_nScreenMode = 0;
+
+void CentreMainWindow() {
+  if (!g_App.m_pWindow) return;
+  int32_t outer_w = 1280 + 2 * plat::system_metric(plat::Metric::DlgFrameX);
+  int32_t outer_h = 720 + 2 * plat::system_metric(plat::Metric::DlgFrameY) +
+                    plat::system_metric(plat::Metric::CaptionHeight) + plat::system_metric(plat::Metric::MenuHeight);
+  int32_t dw = plat::system_metric(plat::Metric::ScreenWidth) - outer_w;
+  int32_t dh = plat::system_metric(plat::Metric::ScreenHeight) - outer_h;
+  g_App.m_pWindow->SetPos(dw > 0 ? dw / 2 : 0, dh > 0 ? dh / 2 : 0, outer_w, outer_h);
+  if (g_App.m_pKeyManager) g_App.m_pKeyManager->SetBounds(1280, 720);
+}
 
 int ChangeWindowStyle(uint32_t clear, uint32_t set) {
   HWND hwnd = main_hwnd();
@@ -195,7 +207,7 @@ void PresentScreen() {
   r.right = std::min(r.right, 1280);
   r.bottom = std::min(r.bottom, 720);
   if (r.right <= r.left || r.bottom <= r.top) return;
-  const uint8_t* src = DisplayScreenBits();
+  const uint8_t* src = g_pDisplayBits;
   g_App.m_pPresenter->Draw(src, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top);
 }
 

@@ -1,17 +1,11 @@
-// Objects that see window messages, and the ordered list the window hands them along.
+// The ordered list of hooks a window hands its messages along.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "platform/critical_section.h"
 #include "platform/types.h"
-
-class IWinHook {
- public:
-  virtual ~IWinHook() = default;
-  // Non-zero means handled; it ends the dispatch and becomes the window procedure's result.
-  virtual int32_t OnMessage(HWND hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
-};
+#include "platform/win_hook.h"
 
 class CWinHookList {
  public:

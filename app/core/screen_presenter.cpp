@@ -1,4 +1,4 @@
-#include "app/screen_presenter.h"
+#include "app/core/screen_presenter.h"
 
 #include <algorithm>
 

@@ -1,0 +1,24 @@
+// The contract between the scene and the script below and the modal screens above: the float
+// command and the message window's system buttons ask the main game object to run a screen.
+// The runners (CQorBase::RunCGMode and the others) and the screens they run sit above the scene,
+// so those calls go through these pointers, which the shell points at its runners. A screen that
+// is not built keeps the stand-in here: it refuses (-1) and the log names the screen asked for.
+#pragma once
+
+using ScreenRunFn = int (*)();
+extern ScreenRunFn g_pfnRunCGMode;
+extern ScreenRunFn g_pfnRunHMode;
+extern ScreenRunFn g_pfnRunBGMMode;
+extern ScreenRunFn g_pfnRunEndMode;
+// 1 when the screen's result is non-zero.
+extern ScreenRunFn g_pfnRunConfigMode;
+// The heroine-parameter screen in mode 0, 1 or 2; 1 when the screen's result is non-zero.
+extern int (*g_pfnRunStigmaMode)(int mode);
+// The quick save of the display screen into slot 100 (CQorBase::QuickSave), which the shell sets
+// when it starts; the stand-in writes nothing and answers 0, as the runner does until the save
+// screen is built.
+extern ScreenRunFn g_pfnQuickSave;
+
+// The stand-in of a screen that is not part of this build: -1, and the log says which was
+// asked for.
+int RefuseScreen(const char* name);

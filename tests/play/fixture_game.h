@@ -1,0 +1,110 @@
+// A small game of our own for end-to-end runs: a START script written as a game author writes it
+// (UTF-8 here, Shift-JIS with CR LF on disk), pictures made by our own writers and stored loose,
+// as GRP.VKP members or packed as ".cmp" members, and a qor-headless run over it with its log,
+// its dumps and its saved files read back.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "tests/archive/run_tool.h"
+#include "tests/play/dump_reader.h"
+#include "tests/play/play_log.h"
+#include "tools/writers/huffman_encode.h"
+#include "tools/writers/image_writers.h"
+#include "tools/writers/vkp_writer.h"
+
+enum class Store { kLoose, kMember, kPacked };
+
+struct FixturePicture {
+  std::string name;  // with its extension; a packed picture is stored as the stem with ".cmp"
+  Store store = Store::kLoose;
+  Bytes bytes;
+};
+
+struct PlayRun {
+  std::filesystem::path dir;
+  ToolRun tool;
+  std::vector<LogLine> log;
+
+  // Time of the first log line of this kind whose fields start with `prefix`, -1 when none.
+  int First(const std::string& kind, const std::string& prefix = "") const {
+    for (const LogLine& l : log)
+      if (l.kind == kind && l.rest.rfind(prefix, 0) == 0) return l.ms;
+    return -1;
+  }
+  std::vector<std::string> Fields(const std::string& kind) const {
+    std::vector<std::string> out;
+    for (const LogLine& l : log)
+      if (l.kind == kind) out.push_back(l.rest);
+    return out;
+  }
+  DumpImage Dump(const std::string& name) const { return ReadDump(slurp(dir / (name + ".png"))); }
+  std::string Saved(const std::string& file) const { return slurp(dir / "game" / "save" / file); }
+};
+
+class FixtureGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qor_fixture_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+  }
+  void TearDown() override {
+    if (!HasFailure()) std::filesystem::remove_all(m_dir);
+  }
+
+  // A fresh game folder `name` under the test's folder, played for `ms` virtual milliseconds.
+  PlayRun Play(const std::string& name, const std::string& script_utf8, const std::vector<FixturePicture>& pictures,
+               const std::string& input, int ms) {
+    PlayRun run;
+    run.dir = m_dir / name;
+    const std::filesystem::path game = run.dir / "game";
+    std::filesystem::create_directories(game / "txt");
+    std::filesystem::create_directories(game / "grp");
+    std::string crlf;
+    for (char c : plat::utf8_to_sjis(script_utf8)) {
+      if (c == '\n') crlf += "\r\n";
+      else crlf += c;
+    }
+    Put(game / "txt" / "START.TXT", Bytes(crlf.begin(), crlf.end()));
+    std::vector<VkpMember> members;
+    for (const FixturePicture& p : pictures) {
+      if (p.store == Store::kLoose) {
+        Put(game / "grp" / p.name, p.bytes);
+      } else if (p.store == Store::kMember) {
+        members.push_back({p.name, p.bytes});
+      } else {
+        members.push_back({p.name.substr(0, p.name.rfind('.')) + ".cmp", HuffmanEncode(p.bytes)});
+      }
+    }
+    if (!members.empty()) {
+      Bytes vkp;
+      std::string why;
+      EXPECT_TRUE(WriteVkp(members, &vkp, &why)) << why;
+      Put(game / "GRP.VKP", vkp);
+    }
+    std::ofstream(run.dir / "input.txt") << input;
+    run.tool = run_tool("qor-headless",
+                        {"--input", (run.dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
+                         (run.dir / "log.txt").string(), "--dump-dir", run.dir.string(), game.string()},
+                        run.dir);
+    EXPECT_EQ(run.tool.status, 0) << run.tool.err;
+    EXPECT_EQ(run.tool.err.find("ERROR: AddressSanitizer"), std::string::npos) << run.tool.err;
+    EXPECT_EQ(run.tool.err.find("runtime error"), std::string::npos) << run.tool.err;
+    run.log = ReadLog(run.dir / "log.txt");
+    return run;
+  }
+
+  static void Put(const std::filesystem::path& p, const Bytes& b) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+
+  std::filesystem::path m_dir;
+};
