@@ -14,7 +14,7 @@
 namespace plat::sdl {
 namespace {
 
-constexpr int kProbeMs = 5000;
+constexpr int kProbeMs = 3000;
 constexpr unsigned kGlRenderer = 0x1F01;
 
 // In the child: nothing of the parent's state is touched, and it ends without running the

@@ -15,15 +15,11 @@
 
 #include "platform/cp932.h"
 #include "tests/archive/run_tool.h"
+#include "tests/play/play_log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Click(int ms, const char* button = "left") {
-  return std::to_string(ms) + " button " + button + " down\n" + std::to_string(ms + 50) + " button " + button +
-         " up\n";
-}
 
 // The demo's story read with clicks, the window hidden and shown by a right click, the buttons
 // hovered, the third choice taken, the backlog paged with the wheel, a box of the menu refused.
