@@ -45,7 +45,7 @@ bool CheckSingleInstance() {
 }
 
 int AppInit(void* hInstance) {
-  // 1. One instance at a time; a second one ends without a word.
+  // 1. One instance at a time; a second one ends at once, told so on standard error.
   if (!CheckSingleInstance()) return 0;
 
   // 2. Module, time source, processor.

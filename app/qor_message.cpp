@@ -95,7 +95,8 @@ int CQorBase::ConfirmClose(HWND hwnd) {
   int r = RunMsgMode(1);
   bool yes;
   if (r == -1)
-    yes = plat::message_box(hwnd, SJ("終了してもよろしいですか？"), SJ("確認"), MB_OKCANCEL) == IDOK;
+    // The player asked to quit: a question nobody can see does not keep the program running.
+    yes = plat::message_box(hwnd, SJ("終了してもよろしいですか？"), SJ("確認"), MB_OKCANCEL, IDOK) == IDOK;
   else
     yes = r == 1;
   int result = 1;

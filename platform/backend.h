@@ -69,6 +69,7 @@ class IVideo {
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
+  // The button taken (IDOK, IDCANCEL, IDYES, IDNO), or 0 when no box could be shown.
   virtual int MessageBox(HWND owner, const std::string& text_utf8, const std::string& caption_utf8,
                          uint32_t type) = 0;
   virtual bool Open(const std::string& target_utf8) = 0;

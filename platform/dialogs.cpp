@@ -1,8 +1,10 @@
 #include "platform/dialogs.h"
 
+#include <errno.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
@@ -14,10 +16,19 @@ extern char** environ;
 
 namespace plat {
 
-int message_box(HWND owner, std::string_view text, std::string_view caption, uint32_t type) {
+int message_box(HWND owner, std::string_view text, std::string_view caption, uint32_t type, int if_unshown) {
   IDialogs* d = backend().dialogs;
   if (!d) return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
-  return d->MessageBox(owner, sjis_to_utf8(text), sjis_to_utf8(caption), type);
+  const std::string text_utf8 = sjis_to_utf8(text), caption_utf8 = sjis_to_utf8(caption);
+  if (int answer = d->MessageBox(owner, text_utf8, caption_utf8, type)) return answer;
+  // Nobody can see the box: the player still reads what it said where the program was started.
+  std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, caption_utf8.c_str(), text_utf8.c_str());
+  if (if_unshown) return if_unshown;
+  switch (type & 0xF) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL: return IDCANCEL;
+    default: return IDOK;
+  }
 }
 
 bool open_with_desktop(std::string_view target) {

@@ -12,6 +12,7 @@
 #include "platform/cp932.h"
 #include "platform/dirty_rects.h"
 #include "platform/messages.h"
+#include "platform/quit_signal.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -174,6 +175,8 @@ bool peek_message(Msg& out) {
   }
   for (auto& w : g_windows) flush_window(w.get());
   if (video()) video()->PumpEvents(g_sink);
+  // A quit signal ends the program as a confirmed quit does, without asking.
+  if (quit_signal_received() && g_main) destroy_window(g_main);
   std::lock_guard<std::mutex> lk(g_queue_lock);
   if (g_queue.empty()) return false;
   out = g_queue.front();
@@ -182,6 +185,7 @@ bool peek_message(Msg& out) {
 }
 
 void wait_for_messages(uint32_t timeout_ms) {
+  if (quit_signal_received()) return;
   {
     std::lock_guard<std::mutex> lk(g_queue_lock);
     if (!g_queue.empty() || g_has_pending_warp) return;

@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "script/command_table.h"
+#include "script/script_encoding.h"
 #include "script/script_source.h"
 #include "script/script_state.h"
 #include "script/text_ops.h"
@@ -316,6 +317,9 @@ int LoadScript(const std::string& name, const char* label) {
   if (!ReadScriptText(name, text)) {
     ScriptBox(SJ("「 ") + name + SJ(" 」スクリプトファイルは存在しません。"), SJ("エラー"));
     text = kBuiltInScript;
+  } else if (std::string why = ScriptTextProblems(name, text); !why.empty()) {
+    // The text is read all the same; the box says why what follows may go wrong.
+    ScriptBox(why, SJ("エラー"));
   }
   s_szLoading = name;
   ClearScriptLists();

@@ -12,6 +12,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xdotool xauth
+  # The core X fonts: SDL's own message box (the stand-in where ours cannot be made) draws with them.
+  xfonts-base
 )
 
 missing=()

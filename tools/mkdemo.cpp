@@ -12,6 +12,7 @@
 
 #include "archive/grp_file.h"
 #include "platform/cp932.h"
+#include "tools/usage.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
 #include "tools/writers/vkp_writer.h"
@@ -192,10 +193,11 @@ bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mkdemo SRC_DIR OUT_DIR\n");
-    return 1;
-  }
+  constexpr const char* kUsage =
+      "usage: mkdemo SRC_DIR OUT_DIR\n"
+      "Builds the demo game from its sources (demo/ in the source tree) into OUT_DIR.\n";
+  if (help_asked(argc, argv)) return usage_shown(kUsage);
+  if (argc != 3) return usage_error("mkdemo", argc < 3 ? "two folders needed" : "two folders only", kUsage);
   fs::path src = argv[1], out = argv[2];
   std::error_code ec;
   if (!fs::is_directory(src, ec)) {

@@ -1,15 +1,17 @@
 // qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] [--full-redraw]
 //              GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
-// a log and frame dumps out. --desktop sets the desktop's size (1920x1080 by default; one 1280
-// wide starts the game in display mode 1). Two switches give the same game the long way, for comparing:
+// a log and frame dumps out. Two switches give the same game the long way, for comparing:
 // --poll keeps the 1-ms pacing on every pass where the main loop would block while the scene
-// waits; --full-redraw has the refresh recompose the whole scene where it would draw again
-// only the rows that changed.
-#include <climits>
+// waits; --full-redraw has the refresh recompose the whole scene where it would draw again only
+// the rows that changed.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/app_init.h"
@@ -18,20 +20,59 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "scene/idle_redraw.h"
+#include "tools/game_folder.h"
+#include "tools/usage.h"
 
 namespace {
 
-int usage(const char* why) {
-  std::fprintf(stderr, "qor-headless: %s\n", why);
-  std::fprintf(stderr, "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] [--full-redraw] GAME_DIR\n");
-  return 2;
+constexpr const char* kProg = "qor-headless";
+constexpr const char* kUsage =
+    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll]\n"
+    "                    [--full-redraw] GAME_DIR\n"
+    "Runs the game in GAME_DIR with no window or sound device on a virtual clock starting at 0:\n"
+    "  --input FILE     timed keys, clicks, wheel, menu commands, box answers and dumps\n"
+    "  --ms N           ends the run after N milliseconds of game time (default 60000)\n"
+    "  --log FILE       the log of boxes, captions, texts, choices and files (default: none)\n"
+    "  --dump-dir DIR   where the dumps of the input file are written as PNG (default: .; made\n"
+    "                   when missing)\n"
+    "  --desktop WxH    the desktop's size (default 1920x1080; 1280 wide starts in display mode 1)\n"
+    "  --poll           the 1-ms pacing on every pass, where the loop would sleep while the scene waits\n"
+    "  --full-redraw    the whole scene recomposed at every refresh (the game must play the same)\n"
+    "The formats of the input file and the log are in docs/architecture.md.\n";
+
+int usage(const std::string& why) { return usage_error(kProg, why, kUsage); }
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", kProg, what.c_str());
+  return 1;
+}
+
+// The dump folder, made when missing; false with why when it cannot take files.
+bool ready_dump_folder(const std::string& dir, std::string* why) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *why = dir + ": cannot make the folder: " + ec.message();
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    *why = dir + ": not a folder";
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK) != 0) {
+    *why = dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (help_asked(argc, argv)) return usage_shown(kUsage);
   plat::headless::Config cfg;
   std::string input, game;
+  bool dump_dir_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -52,6 +93,7 @@ int main(int argc, char** argv) {
       if (!value(cfg.log_file)) return usage("--log needs a file");
     } else if (a == "--dump-dir") {
       if (!value(cfg.dump_dir)) return usage("--dump-dir needs a folder");
+      dump_dir_given = true;
     } else if (a == "--desktop") {
       std::string v;
       if (!value(v)) return usage("--desktop needs WIDTHxHEIGHT");
@@ -66,7 +108,7 @@ int main(int argc, char** argv) {
     } else if (a == "--full-redraw") {
       g_bPartialRedraw = 0;
     } else if (!a.empty() && a[0] == '-') {
-      return usage(("unknown option " + a).c_str());
+      return usage("unknown option " + a);
     } else if (game.empty()) {
       game = a;
     } else {
@@ -74,15 +116,20 @@ int main(int argc, char** argv) {
     }
   }
   if (game.empty()) return usage("no game folder");
-  char real[PATH_MAX];
-  if (!realpath(game.c_str(), real)) return usage((game + ": no such folder").c_str());
+  std::string error;
+  std::string real = resolve_game_folder(game, &error);
+  if (real.empty()) return usage(error);
   plat::set_program_dir(real);
 
   std::vector<plat::headless::InputEvent> events;
-  std::string error;
-  if (!input.empty() && !plat::headless::parse_input_file(input, events, error)) return usage(error.c_str());
+  if (!input.empty() && !plat::headless::parse_input_file(input, events, error)) return usage(error);
+  // What the run is for must be writable before it starts: a run that writes nothing is no run.
+  bool dumps = dump_dir_given;
+  for (const auto& e : events) dumps = dumps || e.kind == plat::headless::InputEvent::Dump;
+  if (dumps && !ready_dump_folder(cfg.dump_dir, &error)) return fail(error);
 
   plat::headless::Runner runner(cfg);
+  if (!runner.LogError().empty()) return fail(cfg.log_file + ": cannot write the log: " + runner.LogError());
   runner.Schedule(std::move(events));
   // Dumps read the engine's own screens once they exist; before that the window's picture.
   runner.SetScreenSource([](const std::string& which, plat::headless::ScreenView& out) {
@@ -100,5 +147,6 @@ int main(int argc, char** argv) {
   runner.Install();
   int code = QorMain();
   runner.Log("exit", std::to_string(code));
+  if (runner.FailedDumps() > 0) return fail(std::to_string(runner.FailedDumps()) + " dumps could not be written");
   return 0;
 }

@@ -15,15 +15,18 @@
 #include "gfx/msk_decoder.h"
 #include "platform/png.h"
 #include "tools/tool_io.h"
+#include "tools/usage.h"
 
 namespace {
 
 constexpr const char* kProg = "qor-img";
 
-int usage() {
-  std::fprintf(stderr, "usage: qor-img [--info] [--frame N] IN [OUT.png]   (IN: FILE or ARCHIVE.VKP:NAME)\n");
-  return 1;
-}
+constexpr const char* kUsage =
+    "usage: qor-img [--info] [--frame N] IN [OUT.png]   (IN: FILE or ARCHIVE.VKP:NAME)\n"
+    "Decodes a game image (.abm, .bmp, .msk, packed .cmp members too): --info prints what it\n"
+    "holds, OUT.png gets one frame (--frame N) or every frame of a frame set.\n";
+
+int usage() { return usage_error(kProg, "", kUsage); }
 
 std::string lower(std::string s) {
   for (char& c : s)
@@ -181,6 +184,7 @@ bool load_input(const std::string& in, std::vector<uint8_t>* data, std::string* 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (help_asked(argc, argv)) return usage_shown(kUsage);
   bool info = false;
   long frame = -1;
   std::vector<std::string> rest;

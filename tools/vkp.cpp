@@ -14,6 +14,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "tools/tool_io.h"
+#include "tools/usage.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/vkp_writer.h"
 
@@ -23,15 +24,25 @@ namespace {
 
 constexpr const char* kProg = "vkp";
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vkp list A.VKP                    (NAME<TAB>SIZE<TAB>OFFSET, the file offset)\n"
-               "       vkp extract A.VKP NAME [OUT]\n"
-               "       vkp unpack A.VKP DIR\n"
-               "       vkp pack [--huffman] OUT.VKP FILE...  (--huffman stores each file packed as NAME.cmp)\n"
-               "       vkp huff-encode IN OUT\n"
-               "       vkp huff-decode IN OUT\n");
-  return 1;
+constexpr const char* kUsage =
+    "usage: vkp list A.VKP                    (NAME<TAB>SIZE<TAB>OFFSET, the file offset)\n"
+    "       vkp extract A.VKP NAME [OUT]\n"
+    "       vkp unpack A.VKP DIR\n"
+    "       vkp pack [--huffman] OUT.VKP FILE...  (--huffman stores each file packed as NAME.cmp;\n"
+    "                                            .cmp and .SCR files, packed already, as they are)\n"
+    "       vkp huff-encode IN OUT\n"
+    "       vkp huff-decode IN OUT\n";
+
+int usage() { return usage_error(kProg, "", kUsage); }
+
+// Members that hold a packed container already: the graphics' ".cmp" and the scripts' ".SCR".
+bool packed_already(const std::string& name) {
+  size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return ext == ".CMP" || ext == ".SCR";
 }
 
 std::string shown(std::string_view name) { return plat::sjis_to_utf8(name); }
@@ -149,7 +160,7 @@ int cmd_pack(bool huffman, const std::string& out, const std::vector<std::string
     auto data = tool_read(f, &why);
     if (!data) return tool_fail(kProg, f, why);
     std::string name = plat::utf8_to_sjis(fs::path(f).filename().string());
-    if (huffman) {
+    if (huffman && !packed_already(name)) {
       name = PackedName(name);
       *data = HuffmanEncode(*data);
     }
@@ -187,6 +198,7 @@ int cmd_huff(bool encode, const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (help_asked(argc, argv)) return usage_shown(kUsage);
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.empty()) return usage();
   const std::string& cmd = a[0];

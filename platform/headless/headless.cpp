@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -37,7 +38,10 @@ const char* answer_name(int id) {
 }  // namespace
 
 Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
-  if (!m_cfg.log_file.empty()) m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
+  if (!m_cfg.log_file.empty()) {
+    m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
+    if (!m_logFile) m_logError = std::strerror(errno);
+  }
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
   // Time stops at the next scripted event and at the limit, whichever comes first (events past
   // the limit never come).
@@ -211,6 +215,7 @@ bool Runner::Dump(const std::string& name, const std::string& screen) {
     return false;
   }
   bool ok = write_png(path, v.pixels, v.width, v.height, v.pitch, false);
+  if (!ok) ++m_failedDumps;
   Log("dump", name + "\t" + screen + (ok ? "" : "\tfailed"));
   return ok;
 }

@@ -45,6 +45,9 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   std::vector<std::string> LogLines();
   void Log(std::string_view kind, std::string_view fields);
   bool LimitReached() const { return m_limitReached; }
+  // Why the log file could not be opened (empty when it was, or when there is none).
+  const std::string& LogError() const { return m_logError; }
+  int FailedDumps() const { return m_failedDumps; }
   // Writes a dump now; false when the screen is unknown or the file cannot be written.
   bool Dump(const std::string& name, const std::string& screen);
   // One log line with a hash of every screen and of the window's picture.
@@ -95,6 +98,8 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   std::mutex m_logLock;
   std::vector<std::string> m_log;
   FILE* m_logFile = nullptr;
+  std::string m_logError;
+  int m_failedDumps = 0;
   std::vector<InputEvent> m_events;  // sorted by time
   size_t m_next = 0;
   std::deque<int> m_answers;

@@ -7,7 +7,10 @@
 
 #include "platform/cp932.h"
 #include "platform/messages.h"
+#include "platform/quit_signal.h"
 #include "platform/real_clock.h"
+#include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/sdl_video_start.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -103,10 +106,11 @@ bool SdlBackend::Init(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
+  // Signals are the program's own (a quit without asking); the close button is the window's
+  // close event alone, not a second quit event after it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (!start_video(error)) return false;
   SDL_DisableScreenSaver();
   SDL_StopTextInput();
   m_ready = true;
@@ -317,6 +321,8 @@ void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
       shown_popup = popup;
       shown_hover = hover;
     }
+    // A quit signal closes the menu; the pump then ends the program.
+    if (quit_signal_received()) break;
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 50)) continue;
     const auto& items = m->popups[size_t(popup)].items;
@@ -443,10 +449,10 @@ void SdlBackend::PumpEvents(IMessageSink& sink) {
       case SDL_MOUSEWHEEL: {
         n = FindBySdlId(e.wheel.windowID, &hwnd);
         if (!n) break;
-        int x, y;
-        SDL_GetGlobalMouseState(&x, &y);
+        POINT at;
+        CursorScreen(at);
         uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(e.wheel.y * 120));
-        sink.Post(hwnd, WM_MOUSEWHEEL, uintptr_t(delta) << 16, point_lparam(x, y));
+        sink.Post(hwnd, WM_MOUSEWHEEL, uintptr_t(delta) << 16, point_lparam(at.x, at.y));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -507,7 +513,17 @@ bool SdlBackend::HasFocus(HWND hwnd) {
 }
 
 bool SdlBackend::CursorScreen(POINT& pt) {
+  // Over a window of ours, where its last motion event put the pointer: SDL reads the desktop's
+  // position again only after a relative move, so an absolute one (a tablet, a remote desktop, a
+  // warp) would go unseen until then.
   int x, y;
+  if (SDL_Window* over = SDL_GetMouseFocus()) {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&x, &y);
+    SDL_GetWindowPosition(over, &wx, &wy);
+    pt = POINT{wx + x, wy + y};
+    return true;
+  }
   SDL_GetGlobalMouseState(&x, &y);
   pt = POINT{x, y};
   return true;
@@ -567,37 +583,10 @@ bool SdlBackend::ButtonDown(int button) {
 }
 
 int SdlBackend::MessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t type) {
-  SDL_Window* parent = nullptr;
-  if (Native* n = Find(owner)) parent = n->window;
-  uint32_t icon = type & 0xF0;
-  SDL_MessageBoxData d{};
-  d.flags = icon == MB_ICONERROR ? SDL_MESSAGEBOX_ERROR
-            : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
-                                     : SDL_MESSAGEBOX_INFORMATION;
-  d.window = parent;
-  d.title = caption.c_str();
-  d.message = text.c_str();
-  std::vector<SDL_MessageBoxButtonData> buttons;
-  switch (type & 0xF) {
-    case MB_OKCANCEL:
-      buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "キャンセル"}};
-      break;
-    case MB_YESNO:
-      buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
-                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"}};
-      break;
-    default:
-      buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
-  }
-  d.numbuttons = static_cast<int>(buttons.size());
-  d.buttons = buttons.data();
-  int hit = -1;
-  if (SDL_ShowMessageBox(&d, &hit) != 0 || hit < 0) {
-    // No box could be shown (or it was dismissed): the cautious answer.
-    return (type & 0xF) == MB_YESNO ? IDNO : ((type & 0xF) == MB_OKCANCEL ? IDCANCEL : IDOK);
-  }
-  return hit;
+  Native* n = Find(owner);
+  return show_message_box(n ? n->window : nullptr, m_font.get(), text, caption, type, [this] {
+    for (auto& [h, w] : m_natives) Redraw(h, w);
+  });
 }
 
 bool SdlBackend::Open(const std::string& target) { return spawn_desktop_opener(target); }

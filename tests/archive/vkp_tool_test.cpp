@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "archive/arc.h"
+#include "archive/grp_file.h"
 #include "tests/archive/run_tool.h"
 
 namespace fs = std::filesystem;
@@ -137,5 +139,52 @@ TEST_F(VkpTool, BadInputGivesOneLineAndNoOutput) {
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(files(), before) << c.args[0] << " " << c.args[1];
   }
-  EXPECT_EQ(run_tool("vkp", {"frobnicate"}, dir_).status, 1);
+  EXPECT_EQ(run_tool("vkp", {"frobnicate"}, dir_).status, 2);  // a usage error
+}
+
+// Unpacking an archive and packing it again gives an archive the engine reads the same: packed
+// members (the graphics' ".cmp", the scripts' ".SCR") are not packed a second time.
+TEST_F(VkpTool, UnpackThenPackWithHuffmanKeepsWhatTheEngineReads) {
+  ToolRun demo = run_tool("mkdemo", {std::string(QOR_SOURCE_DIR) + "/demo", (dir_ / "demo").string()}, dir_);
+  ASSERT_EQ(demo.status, 0) << demo.err;
+  for (const char* archive : {"GRP.VKP", "SCR.VKP"}) {
+    const fs::path orig_path = dir_ / "demo" / archive, trip_path = dir_ / (std::string("trip_") + archive);
+    const fs::path un = dir_ / (std::string("un_") + archive);
+    ASSERT_EQ(run_tool("vkp", {"unpack", orig_path.string(), un.string()}, dir_).status, 0) << archive;
+    std::vector<std::string> args = {"pack", "--huffman", trip_path.string()};
+    for (const auto& e : fs::directory_iterator(un)) args.push_back(e.path().string());
+    ToolRun pack = run_tool("vkp", args, dir_);
+    ASSERT_EQ(pack.status, 0) << archive << ": " << pack.err;
+
+    CArc orig, trip;
+    ASSERT_TRUE(orig.Open(orig_path.c_str(), 0));
+    ASSERT_TRUE(trip.Open(trip_path.c_str(), 0));
+    ASSERT_GT(orig.Count(), 0) << archive;
+    int packed = 0;
+    for (int32_t i = 0; i < orig.Count(); ++i) {
+      const std::string member(orig.Entry(i).name);
+      const bool is_packed = member.size() > 4 && (member.substr(member.size() - 4) == ".cmp" ||
+                                                   member.substr(member.size() - 4) == ".SCR");
+      if (std::string(archive) == "SCR.VKP") {
+        // A script is read by its member name and unpacked.
+        ASSERT_TRUE(is_packed) << member;
+        auto a = ReadWholeMember(&orig, member), b = ReadWholeMember(&trip, member);
+        ASSERT_TRUE(b.has_value()) << member << " is gone";
+        EXPECT_EQ(UnpackContainer(*a), UnpackContainer(*b)) << member;
+      } else {
+        // A picture is asked for by its own name; a packed one is found as its ".cmp".
+        std::string asked = member;
+        if (is_packed) {
+          asked = member.substr(0, member.size() - 4) + ".pic";
+          ASSERT_LT(orig.Find(asked.c_str()), 0) << asked;
+        }
+        auto a = LoadGrpFileFrom(&orig, asked), b = LoadGrpFileFrom(&trip, asked);
+        ASSERT_TRUE(a.has_value()) << asked;
+        ASSERT_TRUE(b.has_value()) << asked << " cannot be read from the packed-again archive";
+        EXPECT_EQ(*a, *b) << asked;
+      }
+      packed += is_packed;
+    }
+    EXPECT_GT(packed, 0) << archive << " holds no packed member: the round trip shows nothing";
+  }
 }

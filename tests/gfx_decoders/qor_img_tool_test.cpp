@@ -164,5 +164,5 @@ TEST_F(QorImgTool, BadInputGivesOneLineAndNoOutput) {
     EXPECT_NE(r.err.find("qor-img: " + c.file + ": "), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "o.png")) << c.file;
   }
-  EXPECT_EQ(run_tool("qor-img", {"a.abm"}, dir_).status, 1);  // neither --info nor an output
+  EXPECT_EQ(run_tool("qor-img", {"a.abm"}, dir_).status, 2);  // neither --info nor an output: a usage error
 }

@@ -7,18 +7,11 @@
 #include <fstream>
 
 #include "platform/cp932.h"
+#include "tests/platform/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/qor-files-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 void touch(const fs::path& p, const std::string& data = "x") {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << data;

@@ -87,3 +87,39 @@ TEST_F(BadScriptTest, Table) {
 }
 
 }  // namespace
+
+// A script saved in another encoding or with other line ends says so in a box before the boxes of
+// what follows from it; a Shift-JIS script with CR LF says nothing.
+TEST_F(BadScriptTest, AScriptThatIsNotShiftJisWithCrLfSaysWhy) {
+  const std::string sjis_body = plat::utf8_to_sjis("::START\n\n%dbg=1\ndebug(\"はい\")\n::END\n");
+  auto crlf = [](const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const std::string utf8_body = "::START\n\n%dbg=1\n# はい\ndebug(\"ok\")\n::END\n";
+  const std::string utf8_box = "[エラー] 「 START 」スクリプトファイルは UTF-8 で書かれています。Shift-JIS (CP932) で保存してください。";
+  const std::string lf_line = "「 START 」スクリプトファイルの行末に CR LF がありません。行は CR LF で区切ってください。";
+  const std::string no_label = "[エラー] 「 START 」ラベルは存在しません。\\n「 START 」ファイルを無効化します。";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"Shift-JIS with CR LF", crlf(sjis_body), {"はい"}},
+      {"Shift-JIS with LF alone", sjis_body, {"[エラー] " + lf_line, no_label}},
+      {"UTF-8 with CR LF", crlf(utf8_body), {utf8_box, "ok"}},
+      {"UTF-8 with LF alone", utf8_body, {utf8_box + "\\n" + lf_line, no_label}},
+      {"a byte no Shift-JIS text holds", crlf("::START\n\n%dbg=1\ndebug(\"ok\")\n#\xFF\n::END\n"),
+       {"[エラー] 「 START 」スクリプトファイルの 34 バイト目は Shift-JIS (CP932) の文字ではありません。", "ok"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::ofstream(m_dir / "txt" / "START.TXT", std::ios::binary) << c.bytes;
+    plat::invalidate_path_cache();
+    EXPECT_TRUE(Run("START")) << c.what;
+    EXPECT_EQ(Boxes(), c.boxes) << c.what;
+    TearDown();
+  }
+}

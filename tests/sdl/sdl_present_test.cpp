@@ -23,6 +23,7 @@
 #include "platform/sdl/linear_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
+#include "tests/sdl/shared_backend.h"
 
 namespace {
 
@@ -89,15 +90,12 @@ class CardGame {
     std::filesystem::create_directories(std::filesystem::path(dir) / "txt");
     std::ofstream(std::filesystem::path(dir) / "txt" / "START.TXT") << "::START\r\n";
     plat::set_program_dir(dir);
-    // One backend for the whole run, kept to the end: SDL unloads the X libraries when it quits,
-    // and the leak checker must still find them to name what they keep.
-    static plat::sdl::SdlBackend* shared = nullptr;
-    if (!shared) {
-      shared = new plat::sdl::SdlBackend;
-      std::string err;
-      EXPECT_TRUE(shared->Init(err)) << err;
+    std::string err;
+    backend = shared_sdl_backend(&err);
+    if (!backend) {
+      ADD_FAILURE() << err;
+      return false;
     }
-    backend = shared;
     backend->ForcePath(path);
     backend->Install();
     g_nScreenMode = 0;
