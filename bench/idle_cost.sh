@@ -100,11 +100,19 @@ run_scene() {
   hwm=$(awk '/VmHWM/ {print $2}' "/proc/$gpid/status")
   path=$(awk -F'\t' 'NR == 1 {print $2}' "$plog" 2>/dev/null || true)
   stop_game
+  # The goals: a still page at most 3 % of a core and no present, one animated sprite at most
+  # 10 %, at most 100 MB resident at the peak.
+  local goal
+  case $kind in
+    still) goal="cpu <= 3, presents 0" ;;
+    clock) goal="cpu <= 10" ;;
+    *) goal="-" ;;
+  esac
   awk -v k="$kind" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" -v hwm="$hwm" \
-    -v p0="$p0" -v p1="$p1" -v path="${path:-?}" 'BEGIN {
+    -v p0="$p0" -v p1="$p1" -v path="${path:-?}" -v goal="$goal" 'BEGIN {
       s = t1 - t0
-      printf "%-6s cpu %5.1f %% of a core   peak rss %4d MB   presents %5.1f /s   path %s\n",
-        k, 100 * (c1 - c0) / hz / s, hwm / 1024, (p1 - p0) / s, path }'
+      printf "%-6s cpu %5.1f %% of a core   peak rss %4d MB   presents %5.1f /s   path %-8s (goal: %s, rss <= 100)\n",
+        k, 100 * (c1 - c0) / hz / s, hwm / 1024, (p1 - p0) / s, path, goal }'
 }
 
 echo "qor: $qor, $DISPLAY (Xvfb 1920x1080), ${seconds} s a scene"
