@@ -27,11 +27,14 @@ debug: deps
 test: debug
 	cd $(DEBUG) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer runs of the game-data readers (clang), FUZZ_SECONDS each; findings land in build/fuzz/findings.
+# libFuzzer runs of the game-data readers (clang), FUZZ_SECONDS each; then random and mutated
+# scripts through the sanitized qor-headless on the demo game for FUZZ_SECONDS, FUZZ_JOBS at a
+# time, each run under a time and a memory limit. Findings land in build/fuzz/findings.
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 FUZZ_TARGETS := arc_index huffman abm bmp msk
-fuzz: deps
+fuzz: deps debug
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ) -j $(JOBS)
 	$(FUZZ)/make_seeds $(FUZZ)/seeds
@@ -41,6 +44,9 @@ fuzz: deps
 	  $(FUZZ)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 \
 	    -artifact_prefix=$(FUZZ)/findings/$$t/ $(FUZZ)/corpus/$$t $(FUZZ)/seeds/$$t || exit 1; \
 	done
+	$(DEBUG)/bin/mkdemo demo $(FUZZ)/demo
+	ASAN_OPTIONS=detect_leaks=1 $(DEBUG)/bin/script_fuzz --headless $(DEBUG)/bin/qor-headless --base $(FUZZ)/demo \
+	  --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --rss-mb 2048 --findings $(FUZZ)/findings/script
 
 clean:
 	rm -rf build

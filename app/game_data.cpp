@@ -24,6 +24,7 @@
 #include "scene/sprite.h"
 #include "scene/trans_runner.h"
 #include "scene/typewriter.h"
+#include "script/global_data.h"
 #include "script/loader.h"
 #include "script/read_data.h"
 #include "script/read_mark.h"
@@ -137,6 +138,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   StartScript("START");
   MarkRead();
   g_pfnSceneStep = SceneResetCallback;
+  g_pfnBeforePumpPass = FlushGlobalData;
   s_bGameDataReady = true;
   return 1;
 }
@@ -144,6 +146,9 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
 void ReleaseGameData() {
   if (!s_bGameDataReady) return;
   s_bGameDataReady = false;
+  // The last globals the script changed, before anything else is let go.
+  FlushGlobalData();
+  g_pfnBeforePumpPass = nullptr;
   StopAvi();
   ReleaseSoundPlayer();
   g_bSoundReady = 0;

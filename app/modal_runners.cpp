@@ -4,6 +4,7 @@
 #include "app/core/qor_base.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/name_chars.h"
 #include "platform/window.h"
 #include "screens/seams.h"
 #include "script/seams.h"
@@ -32,7 +33,7 @@ int CQorBase::QuickLoad() {
 int CQorBase::WriteBmpFile(const std::string& name, const void* data, size_t size) {
   if (!EnsureSaveFolder("bmp")) return 0;
   // Only a plain file name: a name from a script never leaves save\bmp.
-  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == ".." ||
+  if (name.empty() || plat::has_name_separator(name) || name == "." || name == ".." ||
       !plat::is_safe_relative_name(name))
     return 0;
   CPathName path = m_pathModule;

@@ -16,6 +16,7 @@
 #include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/messages.h"
@@ -29,6 +30,7 @@
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "screens/seams.h"
+#include "script/script_state.h"
 #include "script/system_data.h"
 #include "sound/seams.h"
 
@@ -59,11 +61,12 @@ int CQorBase::SetupFolders() {
 int CQorBase::EnsureSaveFolder(const char* sub) {
   std::string path = m_pathModule.GetFolder() + "save";
   if (sub && *sub) path += std::string("\\") + sub;
-  if (plat::dir_exists(path)) return 1;
-  if (!plat::create_dir(path)) {
+  if (!plat::dir_exists(path) && !plat::create_dir(path)) {
     ShowWarning(SJ("指定のフォルダ ") + path + SJ(" が作成できません。"));
     return 0;
   }
+  // What a copy that was killed in the middle of a write left behind.
+  plat::remove_stale_temporaries(path);
   return 1;
 }
 
@@ -165,15 +168,18 @@ void CQorBase::Frame() {
     return;
   }
   g_bFrameGate = 0;
-  // A script loop without a waiting line must not freeze the window: after this many steps the
-  // frame ends and the steps go on in the next one.
-  int steps = 0;
+  // A script loop without a waiting line must not freeze the window: after this many steps (the
+  // work of costly ones counted as more), or after a box, the frame ends and the steps go on in
+  // the next one.
+  size_t steps = 0;
+  ResetStepWork();
   do {
-    if (++steps > kMaxStepsPerFrame) {
+    if (++steps + StepWork() > size_t(kMaxStepsPerFrame)) {
       m_bRepeatStep = 0;
       g_bFrameGate = 1;
       break;
     }
+    const uint32_t boxes = plat::message_box_count();
     m_bRepeatStep = 0;
     m_bInFrame = 1;
     if (g_pfnSceneStep) g_pfnSceneStep();
@@ -181,6 +187,10 @@ void CQorBase::Frame() {
     if (m_bAbortStep == 1 || g_App.m_nAppState == APP_QUITTING || g_App.m_nAppState == APP_DESTROYED) {
       m_bAbortStep = 0;
       m_bRepeatStep = 0;
+    }
+    if (m_bRepeatStep == 1 && plat::message_box_count() != boxes) {
+      m_bRepeatStep = 0;
+      g_bFrameGate = 1;
     }
   } while (m_bRepeatStep == 1);
 

@@ -6,16 +6,17 @@
 #include "archive/bytes.h"
 #include "archive/huffman.h"
 #include "platform/files.h"
+#include "platform/name_chars.h"
 
 std::string PackedName(const std::string& name) {
-  size_t slash = name.find_last_of("\\/");
+  size_t slash = plat::last_name_separator(name);
   size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ".cmp";
   return name.substr(0, dot) + ".cmp";
 }
 
 std::optional<std::vector<uint8_t>> ReadLooseFile(const std::string& engine_path) {
-  auto host = plat::resolve_path(engine_path);
+  auto host = plat::resolve_inside(engine_path);
   if (!host) return std::nullopt;
   struct stat st;
   if (::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxDataSize)

@@ -21,12 +21,19 @@ size_t row_bytes(const BmpShell& sh) {
   return sh.bits == 8 ? (w + 3) & ~size_t(3) : (w * 3 + 3) & ~size_t(3);
 }
 
-size_t data_start(const BmpShell& sh) { return sh.bits == 8 ? sh.off_bits : kShell; }
-
 }  // namespace
 
-bool ReadBmpShell(const uint8_t* data, size_t len, BmpShell* sh, std::string* why) {
+bool BmpPaletteOffset(const uint8_t* data, size_t len, uint32_t* palette_at, std::string* why) {
   if (!data || len < kShell) return fail(why, "header truncated (" + std::to_string(len) + " bytes, 54 needed)");
+  const uint32_t info = read_le32(data + 14);
+  if (info < kBmpInfoHeader) return fail(why, "unsupported info header of " + std::to_string(info) + " bytes");
+  if (uint64_t(14) + info > len) return fail(why, "info header of " + std::to_string(info) + " bytes past the end of the file");
+  *palette_at = 14 + info;
+  return true;
+}
+
+bool ReadBmpShell(const uint8_t* data, size_t len, BmpShell* sh, std::string* why) {
+  if (!BmpPaletteOffset(data, len, &sh->palette_at, why)) return false;
   sh->off_bits = read_le32(data + 10);
   sh->width = read_le32s(data + 18);
   sh->height = read_le32s(data + 22);
@@ -35,8 +42,8 @@ bool ReadBmpShell(const uint8_t* data, size_t len, BmpShell* sh, std::string* wh
     return fail(why, "bad image size " + std::to_string(sh->width) + "x" + std::to_string(sh->height));
   const uint64_t h = sh->height < 0 ? -int64_t(sh->height) : sh->height;
   if (uint64_t(sh->width) * h * 4 > kMaxDataSize) return fail(why, "image larger than the limit");
-  if (sh->bits == 8 && len < kShell + kPalette) return fail(why, "palette truncated");
-  const uint64_t start = data_start(*sh);
+  if (sh->bits == 8 && uint64_t(sh->palette_at) + kPalette > len) return fail(why, "palette truncated");
+  const uint64_t start = sh->off_bits;
   const uint64_t need = start + uint64_t(row_bytes(*sh)) * (h - 1) + (sh->bits == 8 ? 1 : 3) * uint64_t(sh->width);
   if (start > len || need > len) return fail(why, "pixel rows past the end of the file");
   return true;
@@ -52,8 +59,8 @@ bool DecodeBmpToBuffer(const uint8_t* data, size_t len, CBuffer* dest, std::stri
   const int64_t h = rows < 0 ? -rows : rows;
   const int64_t n = std::min<int64_t>(h, dest->Height());
   const int64_t w = std::min<int64_t>(sh.width, dest->Width());
-  const uint8_t* src = data + data_start(sh);
-  const uint8_t* pal = data + kShell;
+  const uint8_t* src = data + sh.off_bits;
+  const uint8_t* pal = data + sh.palette_at;
   const size_t pitch = row_bytes(sh);
   for (int64_t r = 0; r < n; ++r) {
     const uint8_t* s = src + size_t(rows > 0 ? h - 1 - r : r) * pitch;

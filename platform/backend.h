@@ -61,6 +61,8 @@ class IVideo {
   virtual int32_t DesktopWidth() = 0;
   virtual int32_t DesktopHeight() = 0;
   virtual int32_t DesktopBitsPerPixel() = 0;
+  // The modes the desktop's screen offers, in the backend's order (refresh rates may repeat a size).
+  virtual std::vector<DisplayMode> DisplayModes() = 0;
   // Polled device state.
   virtual bool KeyDown(int dik) = 0;
   virtual bool ButtonDown(int button) = 0;

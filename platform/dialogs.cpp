@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -15,8 +16,14 @@
 extern char** environ;
 
 namespace plat {
+namespace {
+std::atomic<uint32_t> g_boxes{0};
+}
+
+uint32_t message_box_count() { return g_boxes.load(); }
 
 int message_box(HWND owner, std::string_view text, std::string_view caption, uint32_t type, int if_unshown) {
+  g_boxes.fetch_add(1);
   IDialogs* d = backend().dialogs;
   if (!d) return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
   const std::string text_utf8 = sjis_to_utf8(text), caption_utf8 = sjis_to_utf8(caption);

@@ -17,6 +17,11 @@ struct Window;
 using HWND = plat::Window*;
 
 namespace plat {
+// One display mode the desktop's screen offers.
+struct DisplayMode {
+  int32_t width = 0, height = 0, bits_per_pixel = 0;
+};
+
 // One window message, as the window procedure receives it.
 struct Msg {
   HWND hwnd = nullptr;

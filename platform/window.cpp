@@ -383,6 +383,8 @@ int32_t system_metric(Metric m) {
 
 int32_t desktop_bits_per_pixel() { return video() ? video()->DesktopBitsPerPixel() : 32; }
 
+std::vector<DisplayMode> display_modes() { return video() ? video()->DisplayModes() : std::vector<DisplayMode>{}; }
+
 void blit_to_window(HWND hwnd, const uint8_t* src, int32_t src_width, int32_t src_height,
                     int32_t src_pitch, int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t sx,
                     int32_t sy) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/menu.h"
 #include "platform/types.h"
@@ -85,6 +86,7 @@ void draw_menu_bar(HWND hwnd);
 enum class Metric { ScreenWidth, ScreenHeight, DlgFrameX, DlgFrameY, CaptionHeight, MenuHeight };
 int32_t system_metric(Metric m);
 int32_t desktop_bits_per_pixel();
+std::vector<DisplayMode> display_modes();
 
 // Copies w x h pixels (B,G,R,A, pitch in bytes) from (sx, sy) of src to (dx, dy) of the window's
 // picture, clipped to both; the pixels that changed are shown at the next flush.

@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/name_chars.h"
 #include "platform/trace.h"
 #include "scene/sprite.h"
 #include "scene/tone_filter.h"
@@ -34,7 +35,7 @@ void graphic_box(const std::string& what, const char* caption_utf8) {
 }
 
 std::string lower_ext(const std::string& name) {
-  size_t slash = name.find_last_of("\\/");
+  size_t slash = plat::last_name_separator(name);
   size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   std::string e = name.substr(dot + 1);
@@ -233,9 +234,6 @@ bool decode_frames(std::vector<uint8_t> file, Image& img, std::string* why) {
 }
 
 uint64_t padded_row(uint64_t row) { return (row + 3) & ~uint64_t(3); }
-// Where a bitmap's pixel rows start: 8-bit rows after the palette at bfOffBits, other depths at
-// the end of the headers.
-uint64_t bitmap_start(int32_t bits, uint32_t off_bits) { return bits == 8 ? off_bits : kShell; }
 
 // Whether the file's rows are a bitmap's (each padded to four bytes) rather than an .abm's
 // (exactly the image's width in bytes, whichever way up). The name tells, except for a packed
@@ -245,7 +243,7 @@ bool bitmap_rows(const std::string& ext, size_t n, int32_t bits, uint32_t off_bi
   if ((bits != 8 && bits != 24) || w <= 0 || h <= 0) return false;
   const uint64_t row = uint64_t(w) * uint64_t(bits / 8);
   const uint64_t stride = padded_row(row);
-  return stride != row && bitmap_start(bits, off_bits) + stride * uint64_t(h - 1) + row <= n;
+  return stride != row && off_bits + stride * uint64_t(h - 1) + row <= n;
 }
 
 bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, int expand, Image& img,
@@ -259,32 +257,37 @@ bool decode_image(std::vector<uint8_t>& file, const std::string& ext, int mode, 
   const int32_t bits = static_cast<int8_t>(d[28]);
   const int64_t h = sh < 0 ? -int64_t(sh) : sh;
   const bool is_msk = ext == "msk";
+  const bool is_bmp = bitmap_rows(ext, n, bits, off_bits, w, h);
+  // A bitmap's palette follows its own info header. An .abm's header is always the short one, so
+  // a packed picture with a longer one is a bitmap's, whatever its rows look like.
+  uint32_t pal_at = kShell;
+  const bool long_header = ext == "cmp" && read_le32(d + 14) > kBmpInfoHeader;
+  if ((is_bmp || long_header) && !BmpPaletteOffset(d, n, &pal_at, why)) return false;
   if (mode == 6) {
     // Only 8-bit planes can be rule masks.
     if (bits != 8 || !side_ok(w) || !side_ok(h)) return fail(why, "not an 8-bit plane");
     const uint64_t start = is_msk ? kShell : off_bits;
-    const uint64_t stride = bitmap_rows(ext, n, bits, off_bits, w, h) ? padded_row(uint64_t(w)) : uint64_t(w);
+    const uint64_t stride = is_bmp ? padded_row(uint64_t(w)) : uint64_t(w);
     if (!decode_plane(d, n, w, sh, start, stride, img, why)) return false;
-    if (!expand && !is_msk && n >= kShell + kPaletteBytes) img.palette.assign(d + kShell, d + kShell + kPaletteBytes);
+    if (!expand && !is_msk && n >= uint64_t(pal_at) + kPaletteBytes)
+      img.palette.assign(d + pal_at, d + pal_at + kPaletteBytes);
     return true;
   }
-  const bool is_bmp = bitmap_rows(ext, n, bits, off_bits, w, h);
   if (bits == 8 || bits == 24) {
     if (!side_ok(w) || !side_ok(h) || !area_ok(w, h)) return fail(why, "bad image size " + std::to_string(w) + "x" + std::to_string(sh));
-    if (bits == 8 && n < kShell + kPaletteBytes) return fail(why, "palette truncated");
+    if (bits == 8 && n < uint64_t(pal_at) + kPaletteBytes) return fail(why, "palette truncated");
     const int bytes = bits / 8;
     const uint64_t row = uint64_t(w) * bytes;
     const uint64_t stride = is_bmp ? padded_row(row) : row;
-    const uint64_t start = is_bmp ? bitmap_start(bits, off_bits) : off_bits;
     img.w = w;
     img.h = int32_t(h);
     if (bits == 8 && !expand) {
       img.kind = 8;
-      img.palette.assign(d + kShell, d + kShell + kPaletteBytes);
-      return plain_rows(d, n, start, w, sh, bytes, stride, img.pixels, why);
+      img.palette.assign(d + pal_at, d + pal_at + kPaletteBytes);
+      return plain_rows(d, n, off_bits, w, sh, bytes, stride, img.pixels, why);
     }
     img.kind = 24;
-    return expand_rows(d, n, start, w, sh, bytes, stride, d + kShell, img.pixels, why);
+    return expand_rows(d, n, off_bits, w, sh, bytes, stride, d + pal_at, img.pixels, why);
   }
   if (bits == 32 && !is_bmp) {
     // Run-length colour decoded straight into the pixels on their way to the sprite.
@@ -419,7 +422,7 @@ bool ExportGraphic(const std::string& name, CArc* arc) {
     case Lookup::kFound: break;
   }
   // Only the base name goes into the export folder.
-  size_t slash = found.name.find_last_of("\\/");
+  size_t slash = plat::last_name_separator(found.name);
   std::string base = slash == std::string::npos ? found.name : found.name.substr(slash + 1);
   if (base.empty() || base == "." || base == "..") {
     graphic_box(name, "ファイルオープンエラー");

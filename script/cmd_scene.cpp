@@ -101,7 +101,8 @@ void background_on(const char* message, bool seen) {
   } else {
     SymAppendInt(name, g_pGlobalVarList, 1);
   }
-  SaveGlobalData();
+  // Written with the other globals of this run of steps, at the next pump pass.
+  RequestGlobalDataSave();
 }
 
 void clear_button(CButtonSprite& b) {

@@ -74,7 +74,7 @@ void OpenDocument(const std::string& target) {
     return;
   }
   if (plat::is_safe_relative_name(target) && plat::file_exists(target)) {
-    if (auto host = plat::resolve_path(target)) {
+    if (auto host = plat::resolve_inside(target)) {
       plat::open_with_desktop(*host);
       return;
     }

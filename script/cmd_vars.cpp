@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
@@ -64,6 +66,13 @@ CSymbol& Reg() {
 }
 
 void DebugBox(const std::string& text_sjis) { ScriptBox(text_sjis, SJ("デバッグ")); }
+
+// A line that would take the variable list past its limit: the box, and the line does nothing.
+bool VarsFull(size_t adding) {
+  if (Vars().Count() + adding <= kMaxVarRecords) return false;
+  ScriptBox(SJ("変数の数が多すぎます。"), SJ("スクリプトエラー"));
+  return true;
+}
 
 // One value of a container command: a variable's value with its type, a quoted text, a number
 // or a named constant.
@@ -144,6 +153,7 @@ ValueRead ReadContainerValue(const char*& p, ContainerValue& v, std::string& mis
 }
 
 void AppendElement(CSymList& list, const char* element, const ContainerValue& v) {
+  g_nStepTextBytes += v.text.size();
   CSymbol* e = SymAppend(element, list, v.type);
   e->nValue = v.nValue;
   e->fValue = v.fValue;
@@ -168,7 +178,7 @@ void DeclareContainer(const ContainerKind& kind) {
   const ValueRead r = ReadContainerValue(p, v, missing);
   if (r == ValueRead::kMissingVar)
     DebugBox(SJ(kind.undefined) + name + SJ(" の初期値を示す変数 ") + missing + SJ(" は未定義です。"));
-  if (r == ValueRead::kValue) AppendElement(SymAppend(name, Vars(), '*')->Nested(), kind.element, v);
+  if (r == ValueRead::kValue && !VarsFull(1)) AppendElement(SymAppend(name, Vars(), '*')->Nested(), kind.element, v);
   ConsumeCommandLine();
 }
 
@@ -187,13 +197,19 @@ CSymbol* FindContainer(const char*& p, const char* kind_utf8) {
 void AppendToContainer(const char* kind_utf8, const char* element) {
   const char* p = g_RootContext.m_pszCursor;
   CSymbol* c = FindContainer(p, kind_utf8);
+  std::vector<ContainerValue> values;
   for (ContainerValue v; c;) {
     std::string missing;
     const ValueRead r = ReadContainerValue(p, v, missing);
     if (r == ValueRead::kMissingVar) DebugBox(SJ("変数 ") + missing + SJ(" が宣言されていません。"));
     if (r != ValueRead::kValue) break;
-    AppendElement(c->Nested(), element, v);
+    values.push_back(v);
   }
+  if (c && c->Nested().Count() + values.size() > kMaxContainerElements) {
+    ScriptBox(SJ(kind_utf8) + c->name + SJ(" の要素が多すぎます。"), SJ("スクリプトエラー"));
+    values.clear();
+  }
+  for (const ContainerValue& v : values) AppendElement(c->Nested(), element, v);
   ConsumeCommandLine();
 }
 
@@ -267,7 +283,7 @@ void CmdDef() {
     DebugBox(SJ("定数 ") + name + SJ(" が再宣言されているか、同じ名前の変数が存在します。"));
     return ConsumeCommandLine();
   }
-  if (name.empty()) return ConsumeCommandLine();
+  if (name.empty() || VarsFull(1)) return ConsumeCommandLine();
   char c = SkipBlanks(p);
   if (c == ',') {
     ++p;
@@ -289,6 +305,10 @@ void CmdVar() {
   const char* p = g_RootContext.m_pszCursor;
   if (!p) return;
   std::string name;
+  // The items in order, a malformed one with a sigil of 0: the line is read whole first, so
+  // that one past the limit of the list declares nothing.
+  std::vector<std::pair<char, std::string>> items;
+  size_t adding = 0;
   for (;;) {
     const char c = SkipBlanks(p);
     if (!c) break;
@@ -303,14 +323,22 @@ void CmdVar() {
     if (!word) ++p;
     ReadIdent(p, name);
     if (!sigil) {
-      DebugBox(SJ("変数") + name + SJ("の宣言に不正な識別子が使用されています。"));
+      items.emplace_back(0, name);
       // The rest of a malformed item runs to the next comma.
       while (*p && *p != ',') ++p;
       continue;
     }
-    if (name.empty()) continue;
-    if (SymFind(Vars(), name)) DebugBox(SJ("変数 ") + name + SJ(" が再宣言されました。"));
-    DeclareNamed(c, name);
+    if (!name.empty()) items.emplace_back(c, name), ++adding;
+  }
+  if (!VarsFull(adding)) {
+    for (const auto& [sigil, n] : items) {
+      if (!sigil) {
+        DebugBox(SJ("変数") + n + SJ("の宣言に不正な識別子が使用されています。"));
+        continue;
+      }
+      if (SymFind(Vars(), n)) DebugBox(SJ("変数 ") + n + SJ(" が再宣言されました。"));
+      DeclareNamed(sigil, n);
+    }
   }
   ConsumeCommandLine();
 }
@@ -420,7 +448,7 @@ void DeclareGlobalVar(const std::string& text) {
     else SymAppendInt(name, g_pGlobalVarList, static_cast<int32_t>(word));
     RegInt(-1);
   }
-  SaveGlobalData();
+  RequestGlobalDataSave();
 }
 
 // The main object's Mode01 menu toggle, mirrored into the global variable Mode01 (and so into

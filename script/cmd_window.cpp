@@ -333,6 +333,9 @@ void CmdWndOff() {
         present_all();
       },
       [&] {
+        // The fade may end before its last step (the skip key, or time running past it): the
+        // display takes the picture without the window, as wndon's end shows the one with it.
+        VsCopyScreen(g_pVsCompose, g_pVsDisplay);
         VsCopyScreen(g_pVsCompose, g_pVsPrevious);
         ResumeWait();
         CmdSaveEnable();

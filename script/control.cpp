@@ -147,6 +147,13 @@ void JumpTo(const Target& t) {
   g_szLocalLabel.clear();
 }
 
+// A call or loop frame past the depth limit: the box, and the line does nothing.
+bool StackFull(const char* keyword, const char* what_utf8) {
+  if (Stack().Count() <= kMaxCallDepth) return false;
+  ScriptBox(SJ("^") + keyword + SJ(what_utf8), SJ("スクリプトエラー"));
+  return true;
+}
+
 void MissingLoopBox(const char* keyword) {
   ScriptBox(SJ("^") + keyword + SJ(" に対応する ^wh がありません。"), SJ("デバッグ"));
 }
@@ -250,6 +257,7 @@ void RunControlKeyword(CScriptContext& running, const char* p) {
         return;
       }
       if (k == kJsb) {
+        if (StackFull("jsb", " の呼び出しが深すぎます。")) return;
         CSymbol* f = SymAppend("jsb", Stack(), '*');
         SymAppendText("jsb", f->Nested(), g_szLabel);
         SymAppendInt("jsb", f->Nested(), root.m_nLine);
@@ -267,6 +275,7 @@ void RunControlKeyword(CScriptContext& running, const char* p) {
       Target t;
       if (!ReadJumpTarget(p, t)) return;
       if (k == kGsb) {
+        if (StackFull("gsb", " の呼び出しが深すぎます。")) return;
         CSymbol* f = SymAppend("gsb", Stack(), '*');
         SymAppendText("gsb", f->Nested(), root.m_szFile);
         SymAppendText("gsb", f->Nested(), g_szLabel);
@@ -346,6 +355,7 @@ void RunControlKeyword(CScriptContext& running, const char* p) {
       int32_t cond = EvalCondition(p);
       if (g_bLineDropped) return;
       if (cond) {
+        if (StackFull("wh", " の入れ子が深すぎます。")) return;
         SymAppendInt("wh", Stack(), n);
         return;
       }

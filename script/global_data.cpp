@@ -12,6 +12,8 @@ constexpr uint8_t kEndTag[4] = {'R', 'F', 0, 0};
 
 bool AtEndTag(const uint8_t* p, size_t left) { return left >= 4 && std::memcmp(p, kEndTag, 4) == 0; }
 
+bool s_bGlobalSavePending = false;
+
 }  // namespace
 
 std::vector<uint8_t> BuildGlobalData() {
@@ -80,6 +82,7 @@ void ParseGlobalData(const uint8_t* data, size_t size) {
 }
 
 void LoadGlobalData() {
+  s_bGlobalSavePending = false;
   std::vector<uint8_t> bytes;
   const int r = ReadSavedFile(SaveFilePath("global.dat"), bytes, "グローバル変数のロードに失敗しました。");
   if (r == 1) ParseGlobalData(bytes.data(), bytes.size());
@@ -87,5 +90,12 @@ void LoadGlobalData() {
 }
 
 int SaveGlobalData() {
+  s_bGlobalSavePending = false;
   return WriteSavedFile(SaveFilePath("global.dat"), BuildGlobalData(), "グローバル変数のセーブに失敗しました。");
+}
+
+void RequestGlobalDataSave() { s_bGlobalSavePending = true; }
+
+void FlushGlobalData() {
+  if (s_bGlobalSavePending) SaveGlobalData();
 }

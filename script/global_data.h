@@ -15,7 +15,14 @@ std::vector<uint8_t> BuildGlobalData();
 // Rebuilds g_pGlobalVarList from the data; a malformed record ends the list before it.
 void ParseGlobalData(const uint8_t* data, size_t size);
 void LoadGlobalData();
+// Writes global.dat now; 1 when written, otherwise the failure box has been shown.
 int SaveGlobalData();
+// The writes the script asks for: a run of steps can change globals thousands of times, and the
+// file is written once for all of them, at the start of the next pump pass (or at teardown).
+// The globals themselves change at once.
+void RequestGlobalDataSave();
+// Writes global.dat when a write has been asked for since the last one.
+void FlushGlobalData();
 
 // The `global` command's body: text starts after the opening parenthesis ("%flag,3)").
 void DeclareGlobalVar(const std::string& text);

@@ -62,6 +62,7 @@ void TextAssignment(CScriptContext& ctx, const char* p) {
         return;
       }
       result += v->text;
+      g_nStepTextBytes += v->text.size();
     } else if (c == '"') {
       ++p;
       ReadQuoted(p, tok);
@@ -266,6 +267,7 @@ void ScriptStep(CScriptContext& start) {
   ctx.m_pszText = g_pszLineBuf.c_str();
   MarkRead();
   g_bLineDropped = false;
+  g_nStepTextBytes += line->text.size();
 
   const char* p = line->text.c_str();
   const unsigned char c = static_cast<unsigned char>(*p);

@@ -195,6 +195,7 @@ void ReadChoiceLine(std::string& out, const char*& p) {
 
 // One logical line; false when the text ended before a line began.
 bool ReadLogicalLine(std::string& out, const char*& p) {
+  ++g_nStepLinesLoaded;
   out.clear();
   for (;;) {
     while (IsBlank(*p)) ++p;

@@ -20,6 +20,8 @@ CSymList g_pGlobalVarList;
 CSymList g_pLogList;
 
 std::string g_pszLineBuf;
+size_t g_nStepTextBytes = 0;
+size_t g_nStepLinesLoaded = 0;
 std::string g_szLabel;
 std::string g_szLocalLabel;
 int32_t g_nCmdIndex = -1;

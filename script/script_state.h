@@ -44,6 +44,21 @@ constexpr size_t kMaxLineBytes = 65535;
 constexpr int32_t kMaxLocalLabelLine = 65535;
 constexpr int kMaxExprDepth = 256;
 constexpr int kMaxMacroDepth = 256;
+// Limits on what a runaway script can make: call frames above "top", the elements of one
+// container, and the records of the variable list. No game comes near them.
+constexpr size_t kMaxCallDepth = 10000;
+constexpr size_t kMaxContainerElements = 1000000;
+constexpr size_t kMaxVarRecords = 1000000;
+
+// What the steps have done beyond one line each, counted in steps: the text bytes they worked
+// through (lines read, texts built and stored), kTextBytesPerStep to a step, and the lines of the
+// scripts they loaded. A frame's run of steps ends when its steps and this work together reach
+// the frame's limit, so that a few costly lines weigh as much as many cheap ones.
+extern size_t g_nStepTextBytes;
+extern size_t g_nStepLinesLoaded;
+constexpr size_t kTextBytesPerStep = 400;
+inline size_t StepWork() { return g_nStepTextBytes / kTextBytesPerStep + g_nStepLinesLoaded; }
+inline void ResetStepWork() { g_nStepTextBytes = g_nStepLinesLoaded = 0; }
 
 // Registers the constants, the predefined variables and the bottom call-stack frame (engine
 // set-up), after emptying every list.

@@ -203,7 +203,7 @@ int ReadSavedFile(const std::string& path, std::vector<uint8_t>& bytes, const ch
   bytes.clear();
   if (!plat::resolve_path(path)) return 0;
   std::optional<std::vector<uint8_t>> data;
-  if (plat::file_exists(path)) data = plat::read_file(path);
+  if (plat::file_exists(path)) data = plat::read_file_nofollow(path);
   if (!data) {
     plat::message_box(g_hWnd, SJ(fail_text_utf8), SJ("エラー"), MB_OK);
     return -1;

@@ -1,10 +1,14 @@
 // Backlog entries of text lines: the lines a text needs on a backlog page, and where the entry
-// goes (this page or a new one), with the page-end mark moved between entries.
+// goes (this page or a new one), with the page-end mark moved between entries. An entry's
+// rectangle (its hover and voice replay) is where the backlog page draws its text, and a page
+// holds the entries drawn on it: one blank line after each entry outside page mode, none in it.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
 
 #include "platform/cp932.h"
+#include "scene/backlog.h"
 #include "scene/msg_window.h"
 #include "scene/typewriter.h"
 #include "script/script_state.h"
@@ -31,18 +35,26 @@ const CMsgWindow& LogWindow() {
   return g_pLogWindow ? *g_pLogWindow : none;
 }
 
-}  // namespace
+// A text as the backlog page draws it from a column of a line: the lines that hold it (the one
+// it starts on first), whether it shows anything, and where it leaves the drawing's cursor
+// (the line counted from the start line, and the column).
+struct LogTextSpan {
+  int64_t lines = 0;
+  int32_t visible = 0;
+  int64_t end_line = 0;
+  int32_t end_column = 0;
+};
 
-int32_t LayoutTextLine(const std::string& text, int32_t* visible) {
+LogTextSpan MeasureLogText(const std::string& text, int32_t start_column) {
   const CMsgWindow& w = LogWindow();
-  const int32_t cpl = w.m_cCharsPerLine, lpp = w.m_cLinesPerPage;
-  int32_t column = 0, line = 0;
+  const int32_t cpl = w.m_cCharsPerLine;
+  int32_t column = start_column;
+  int64_t line = 0;
   bool broke = false;
   bool shown = false;
   auto next_line = [&] {
     column = 0;
     line += 1;
-    if (int64_t(line) > int64_t(lpp) - 1) line = 0;
     broke = true;
   };
   const char* b = text.c_str();
@@ -65,6 +77,8 @@ int32_t LayoutTextLine(const std::string& text, int32_t* visible) {
                  !(b[i] == '\r' && b[i + 1] == '\n'))
             ++i;
           g_szVoiceName.assign(b + from, i - from);
+          // The page hides only as much of the name as the typewriter does; the rest is drawn.
+          i = from + std::min(i - from, kMaxVoiceEscape);
         } else if (lower == 'i' || lower == 'p') {
           i += 2;
         } else if (lower == 'f') {
@@ -75,11 +89,12 @@ int32_t LayoutTextLine(const std::string& text, int32_t* visible) {
         continue;
       }
     } else if (c == '[') {
+      // The speaker's name takes the line it starts on; the text goes on at the next one.
       const char* end = nullptr;
       ReadSpeakerLabel(b + i, &end);
       i = static_cast<size_t>(end - b);
       column = 0;
-      line = 1;
+      line += 1;
       broke = false;
       continue;
     }
@@ -90,23 +105,61 @@ int32_t LayoutTextLine(const std::string& text, int32_t* visible) {
     broke = false;
     if (WrapAfterCell(b + i, n - i, column, cpl)) next_line();
   }
+  LogTextSpan span;
   // The end of the text finishes its last line, unless a break just began a new one.
-  if (!broke) line += 1;
-  if (visible) *visible = shown ? 1 : 0;
-  return line;
+  span.lines = broke ? line : line + 1;
+  span.visible = shown ? 1 : 0;
+  span.end_line = line;
+  span.end_column = column;
+  return span;
+}
+
+// Whether the page goes on drawing the next entry on the line this one leaves open: a page-mode
+// text that ends with the no-wait escape.
+bool ContinuesItsLine(const CSymbol* e) { return e && e->log && e->log->nScriptMode == 2 && EndsWithNoWait(e->text); }
+
+// The column the next entry starts at when it goes on the entry's page.
+int32_t OpenColumnAfter(const CSymbol* entry) {
+  if (!ContinuesItsLine(entry)) return 0;
+  const CSymbol* first = entry;
+  while (ContinuesItsLine(first->prev)) first = first->prev;
+  int32_t column = 0;
+  for (const CSymbol* e = first;; e = e->next) {
+    column = MeasureLogText(e->text, column).end_column;
+    if (e == entry) return column;
+  }
+}
+
+}  // namespace
+
+int32_t LayoutTextLine(const std::string& text, int32_t* visible) {
+  const LogTextSpan span = MeasureLogText(text, 0);
+  if (visible) *visible = span.visible;
+  return Saturate(span.lines);
 }
 
 void AppendBacklog(const std::string& text) {
   g_nLogCount += 1;
   const CMsgWindow& w = LogWindow();
-  int32_t visible = 0;
-  const int32_t n = LayoutTextLine(text, &visible);
   const bool page_mode = g_nScriptMode == 2;
-  const int64_t lines = page_mode ? int64_t(n) + visible : int64_t(n) + 2;
-  g_nLogLine = Saturate(int64_t(g_nLogLine) + lines);
-
+  const int64_t lpp = w.m_cLinesPerPage;
   CSymbol* prev = SymTail(g_pLogList);
-  if (prev && prev->log && prev->log->nScriptMode != g_nScriptMode) g_nLogLine = Saturate(int64_t(w.m_cLinesPerPage) + 2);
+  int64_t start = g_nLogLine;
+  int32_t column = OpenColumnAfter(prev);
+  LogTextSpan span = MeasureLogText(text, column);
+
+  // An entry made in another script mode starts a page, and so does one whose lines would pass
+  // the page's last line.
+  const bool mode_changed = prev && prev->log && prev->log->nScriptMode != g_nScriptMode;
+  if (mode_changed || start + span.lines > lpp) {
+    start = 0;
+    if (column != 0) span = MeasureLogText(text, 0);
+    if (prev && !TextEndsWithPageEnd(prev->text)) prev->text += "\\f";
+  } else if (!page_mode && prev && TextEndsWithPageEnd(prev->text)) {
+    prev->text.resize(prev->text.size() - 2);
+    // An entry that held only the mark is drawn as an empty one, a line shorter.
+    if (prev->text.empty()) start -= 1;
+  }
 
   CLogEntry hdr;
   hdr.nScriptMode = g_nScriptMode;
@@ -115,20 +168,21 @@ void AppendBacklog(const std::string& text) {
   hdr.left = w.m_sHomeX;
   hdr.right = Word(int64_t(hdr.left) + int64_t(w.CharAdvance()) * w.m_cCharsPerLine);
   const int64_t a = w.LineAdvance(), y = w.m_sHomeY;
-  if (w.m_cLinesPerPage < int64_t(g_nLogLine) - 1) {
-    hdr.top = Word(y);
-    hdr.bottom = Word(page_mode ? y + a * lines : y + a * (lines - 1));
-    g_nLogLine = Saturate(lines);
-    if (prev && !TextEndsWithPageEnd(prev->text)) prev->text += "\\f";
-  } else if (page_mode) {
-    hdr.bottom = Word(y + a * g_nLogLine);
-    hdr.top = Word(y + a * g_nLogLine - a * lines);
-    if (TextEndsWithPageEnd(text)) g_nLogLine = 0;
-  } else {
-    hdr.top = Word(y + a * (g_nLogLine - lines));
-    hdr.bottom = Word(y + a * (int64_t(g_nLogLine) - 1));
-    if (prev && TextEndsWithPageEnd(prev->text)) prev->text.resize(prev->text.size() - 2);
-  }
+  // An entry longer than a page is drawn over the whole page.
+  const int64_t drawn = std::min<int64_t>(span.lines, std::max<int64_t>(lpp - start, 1));
+  hdr.top = Word(y + a * start);
+  hdr.bottom = Word(y + a * (start + drawn));
+
+  // Where the page draws the next entry: two lines down outside page mode (a blank line between
+  // entries), the next line in page mode unless the text ended at a line's start or left its
+  // line open with the no-wait escape, and the top after a page end in page mode.
+  const int64_t cursor = start + span.end_line;
+  int64_t next = cursor;
+  if (text.empty()) next = cursor + 1;
+  else if (!page_mode) next = cursor + 2;
+  else if (span.end_column != 0 && !EndsWithNoWait(text)) next = cursor + 1;
+  if (page_mode && TextEndsWithPageEnd(text)) next = 0;
+  g_nLogLine = Saturate(next);
 
   CSymbol* rec = SymAppend(std::to_string(g_nLogCount), g_pLogList, '@');
   *rec->log = hdr;

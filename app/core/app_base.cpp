@@ -53,12 +53,15 @@ int ShowAboutDialog(HWND hwnd) {
   return 1001;
 }
 
+void (*g_pfnBeforePumpPass)() = nullptr;
+
 void PumpPass(uint32_t& last_tick) {
   PumpMessage();
   PacePass(last_tick);
 }
 
 bool PumpMessage() {
+  if (g_pfnBeforePumpPass) g_pfnBeforePumpPass();
   plat::Msg msg;
   if (!plat::peek_message(msg)) return false;
   plat::dispatch_message(msg);

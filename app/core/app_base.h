@@ -79,6 +79,9 @@ void PumpPass(uint32_t& last_tick);
 // The two halves of a pass: at most one message (true when one was dispatched), the sleep.
 bool PumpMessage();
 void PacePass(uint32_t& last_tick);
+// Called at the start of every pump pass (in PumpMessage): the saved files that the steps since
+// the last pass asked for are written here, once each.
+extern void (*g_pfnBeforePumpPass)();
 
 // The common error box: the text, caption "QOR", warning icon, owned by the main window.
 void ShowWarning(const std::string& text_sjis);

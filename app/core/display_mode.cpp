@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/core/app_base.h"
+#include "app/core/direct_draw.h"
 #include "app/core/key_manager.h"
 #include "app/core/present_rect.h"
 #include "app/core/screen_presenter.h"
@@ -64,6 +65,11 @@ void switch_to(int mode, bool user_switch) {
   } else {
     if (g_nScreenMode == 0) return;
     g_nScreenMode = 0;
+    // The player's way back looks at the desktop first: its size may have changed meanwhile.
+    if (user_switch && g_App.m_pDirectDraw) {
+      const int32_t index = g_App.m_pDirectDraw->FindMode(int32_t(g_dmDesktop.dmPelsWidth), int32_t(g_dmDesktop.dmPelsHeight));
+      if (index >= 0) CheckDesktopResolution(index);
+    }
     ChangeWindowStyle(kFullBit, kWindowedBits);
     plat::set_menu(hwnd, g_hMenu);
   }
@@ -124,9 +130,18 @@ int CreateScreenPresenter() {
   return 1;
 }
 
-int CheckDesktopResolution(int) {
-  // The display-mode list is not consulted here: the desktop's own mode is never changed, so
-  // there is nothing to bring back.
+int CheckDesktopResolution(int index) {
+  CDirectDraw* dd = g_App.m_pDirectDraw;
+  if (!dd) return 1;
+  const int32_t w = plat::system_metric(plat::Metric::ScreenWidth);
+  const int32_t h = plat::system_metric(plat::Metric::ScreenHeight);
+  if (dd->FindMode(w, h) == index) return 1;
+  // The desktop is no longer in the mode it had: the window is placed again on it as it is now
+  // (its mode is never changed back).
+  int32_t mode_w = 0, mode_h = 0;
+  dd->GetMode(index, &mode_w, &mode_h);
+  if (mode_w != 0 && QueryDisplayCaps(1) != 0) return 0;
+  CentreMainWindow();
   return 1;
 }
 

@@ -23,6 +23,9 @@ void CentreMainWindow();
 // 0 unchanged, 1 changed.
 int ChangeWindowStyle(uint32_t clear, uint32_t set);
 int CreateScreenPresenter();
+// The desktop against the listed display mode at index (the one it had when full screen began):
+// 1 when it still has that size; otherwise the window is placed again, centred on the desktop as
+// it is now, and 1, or 0 when the desktop's mode cannot be read.
 int CheckDesktopResolution(int index);
 // The start in a saved full-screen mode, run while the engine data is set up.
 void FullScreenStart();

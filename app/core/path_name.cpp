@@ -1,7 +1,12 @@
 #include "app/core/path_name.h"
 
+#include "platform/name_chars.h"
+
 namespace {
-bool is_sep(char c) { return c == '\\' || c == '/'; }
+// A name ends in a separator only when its last character is one byte.
+bool ends_with_sep(const std::string& s) {
+  return !s.empty() && plat::last_name_separator(s) == s.size() - 1;
+}
 }
 
 CPathName::CPathName() { m_szFull.reserve(260); }
@@ -19,9 +24,8 @@ void CPathName::Split() {
     m_szDrive = p.substr(0, 2);
     pos = 2;
   }
-  size_t last_sep = std::string::npos;
-  for (size_t i = pos; i < p.size(); ++i)
-    if (is_sep(p[i])) last_sep = i;
+  size_t last_sep = plat::last_name_separator(std::string_view(p).substr(pos));
+  if (last_sep != std::string::npos) last_sep += pos;
   size_t name_start = pos;
   if (last_sep != std::string::npos) {
     m_szFolder = p.substr(pos, last_sep + 1 - pos);
@@ -86,8 +90,8 @@ int CPathName::SetExtension(const std::string& ext) {
 
 int CPathName::AppendFolder(const std::string& name) {
   if (m_szFolder.empty()) Split();
-  if (!m_szFolder.empty() && !is_sep(m_szFolder.back())) m_szFolder += '\\';
+  if (!m_szFolder.empty() && !ends_with_sep(m_szFolder)) m_szFolder += '\\';
   m_szFolder += name;
-  if (!name.empty() && !is_sep(name.back())) m_szFolder += '\\';
+  if (!name.empty() && !ends_with_sep(name)) m_szFolder += '\\';
   return Join();
 }

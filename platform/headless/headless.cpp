@@ -255,6 +255,11 @@ bool Runner::CursorScreen(POINT& pt) {
 }
 
 // Headless screen points are client points of the main window.
+std::vector<DisplayMode> Runner::DisplayModes() {
+  if (!m_cfg.display_modes.empty()) return m_cfg.display_modes;
+  return {DisplayMode{m_cfg.desktop_width, m_cfg.desktop_height, m_cfg.desktop_bpp}};
+}
+
 POINT Runner::ScreenToClient(HWND, POINT screen) { return screen; }
 POINT Runner::ClientToScreen(HWND, POINT client) { return client; }
 void Runner::WarpCursor(POINT screen) { m_cursor = screen; }

@@ -21,6 +21,8 @@ struct Config {
   std::string log_file;       // empty: the log is kept in memory only
   std::string dump_dir = ".";
   int32_t desktop_width = 1920, desktop_height = 1080, desktop_bpp = 32;
+  // What the screen offers; none given: the desktop's own mode alone.
+  std::vector<DisplayMode> display_modes;
   bool lock_per_folder = true;  // the single-instance lock is taken per game folder
 };
 
@@ -71,6 +73,7 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   int32_t DesktopWidth() override { return m_cfg.desktop_width; }
   int32_t DesktopHeight() override { return m_cfg.desktop_height; }
   int32_t DesktopBitsPerPixel() override { return m_cfg.desktop_bpp; }
+  std::vector<DisplayMode> DisplayModes() override;
   bool KeyDown(int dik) override;
   bool ButtonDown(int button) override;
 
@@ -80,6 +83,12 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
 
   // ITraceSink
   void Trace(std::string_view kind, std::string_view fields) override { Log(kind, fields); }
+
+  // The desktop changes its size, as a user does in the system's display settings.
+  void SetDesktopSize(int32_t width, int32_t height) {
+    m_cfg.desktop_width = width;
+    m_cfg.desktop_height = height;
+  }
 
   int PictureMode() const { return m_pictureMode; }
   int PresentCount() const { return m_presents; }

@@ -564,6 +564,19 @@ int32_t SdlBackend::DesktopBitsPerPixel() {
   return bpp == 24 ? 32 : bpp;
 }
 
+std::vector<DisplayMode> SdlBackend::DisplayModes() {
+  std::vector<DisplayMode> out;
+  const int n = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+    const int bpp = SDL_BITSPERPIXEL(m.format);
+    // A 24-bit desktop is a 32-bit one to the program, as for the desktop's own mode.
+    out.push_back(DisplayMode{m.w, m.h, bpp == 24 ? 32 : bpp});
+  }
+  return out;
+}
+
 bool SdlBackend::KeyDown(int dik) {
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);

@@ -42,6 +42,7 @@ class SdlBackend : public IVideo, public IDialogs {
   int32_t DesktopWidth() override;
   int32_t DesktopHeight() override;
   int32_t DesktopBitsPerPixel() override;
+  std::vector<DisplayMode> DisplayModes() override;
   bool KeyDown(int dik) override;
   bool ButtonDown(int button) override;
 

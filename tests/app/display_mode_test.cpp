@@ -4,6 +4,8 @@
 
 #include "app/app_init.h"
 #include "app/core/app_base.h"
+#include "app/core/direct_draw.h"
+#include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/screen_presenter.h"
 #include "app/core/window.h"
@@ -19,10 +21,8 @@ namespace {
 // The program started on a desktop of the given size, stopped before its main loop.
 class Started {
  public:
-  Started(int32_t w, int32_t h, int mode = 0) {
-    plat::headless::Config c;
-    c.desktop_width = w;
-    c.desktop_height = h;
+  Started(int32_t w, int32_t h, int mode = 0) : Started(Desktop(w, h), mode) {}
+  explicit Started(const plat::headless::Config& c, int mode = 0) {
     runner = std::make_unique<plat::headless::Runner>(c);
     runner->Install();
     g_nScreenMode = mode;
@@ -34,10 +34,23 @@ class Started {
     g_nScreenMode = 0;
     g_dmDesktop = DevModeA{};
   }
+  static plat::headless::Config Desktop(int32_t w, int32_t h, std::vector<plat::DisplayMode> modes = {}) {
+    plat::headless::Config c;
+    c.desktop_width = w;
+    c.desktop_height = h;
+    c.display_modes = std::move(modes);
+    return c;
+  }
   GameDir game;
   std::unique_ptr<plat::headless::Runner> runner;
   bool ok = false;
 };
+
+std::pair<int32_t, int32_t> ModeAt(int32_t index) {
+  int32_t w = -7, h = -7;
+  g_App.m_pDirectDraw->GetMode(index, &w, &h);
+  return {w, h};
+}
 
 }  // namespace
 
@@ -175,4 +188,66 @@ TEST(DisplayMode, EscapeReturnsToTheWindowAndMaximiseGoesToScaled) {
   auto modes = qor_test::LogOf(r, "mode");
   EXPECT_EQ(modes, (std::vector<std::string>{"1", "0"}));
   g_dmDesktop = DevModeA{};
+}
+
+TEST(DisplayMode, TheModeListHoldsTheScreensModesThatCanShowThePictureOrderedBySize) {
+  // Another depth, a portrait mode, one smaller than the picture and a second refresh rate of
+  // a size are left out.
+  Started s(Started::Desktop(1920, 1080,
+                             {{1920, 1080, 32}, {1280, 720, 32}, {1280, 1024, 32}, {1600, 1200, 16}, {1600, 900, 32},
+                              {1080, 1920, 32}, {1024, 768, 32}, {1920, 1080, 32}}));
+  ASSERT_TRUE(s.ok);
+  CDirectDraw* dd = g_App.m_pDirectDraw;
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ(dd->ModeCount(), 4);
+  const std::vector<std::pair<int32_t, int32_t>> listed = {{1280, 720}, {1280, 1024}, {1600, 900}, {1920, 1080}};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(ModeAt(i), listed[size_t(i)]) << i;
+    EXPECT_EQ(dd->FindMode(listed[size_t(i)].first, listed[size_t(i)].second), i);
+  }
+  for (auto [w, h] : {std::pair{1600, 1200}, std::pair{1024, 768}, std::pair{1366, 768}}) EXPECT_EQ(dd->FindMode(w, h), -1);
+  // Past the end nothing is written.
+  EXPECT_EQ(ModeAt(4), (std::pair<int32_t, int32_t>{-7, -7}));
+  EXPECT_EQ(ModeAt(-1), (std::pair<int32_t, int32_t>{-7, -7}));
+}
+
+TEST(DisplayMode, TheDesktopCheckPlacesTheWindowAgainOnADesktopThatChangedItsSize) {
+  Started s(Started::Desktop(1920, 1080, {{1280, 720, 32}, {1600, 900, 32}, {1920, 1080, 32}}));
+  ASSERT_TRUE(s.ok);
+  const int32_t index = g_App.m_pDirectDraw->FindMode(1920, 1080);
+  ASSERT_EQ(index, 2);
+  auto place = [] {
+    g_App.m_pWindow->SetPos(5, 6, 1286, 769);
+    g_App.m_pKeyManager->SetBounds(99, 99);
+  };
+  // Still in that mode: nothing moves.
+  place();
+  EXPECT_EQ(CheckDesktopResolution(index), 1);
+  EXPECT_EQ(plat::get_window_rect(g_hWnd).left, 5);
+  EXPECT_EQ(plat::get_window_rect(g_hWnd).top, 6);
+  EXPECT_EQ(g_App.m_pKeyManager->m_nWidth, 99);
+  // The desktop now 1600 x 900: the window (1286 x 769 with its frame, caption and menu) goes to
+  // the middle of it, the mouse bounds back to the picture, and the desktop's mode is captured.
+  s.runner->SetDesktopSize(1600, 900);
+  struct Case {
+    int32_t index;
+    const char* what;
+  } cases[] = {{index, "the mode it had"}, {7, "a mode not listed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_dmDesktop = DevModeA{};
+    place();
+    EXPECT_EQ(CheckDesktopResolution(c.index), 1);
+    const RECT r = plat::get_window_rect(g_hWnd);
+    EXPECT_EQ(r.left, (1600 - 1286) / 2);
+    EXPECT_EQ(r.top, (900 - 769) / 2);
+    EXPECT_EQ(g_App.m_pKeyManager->m_nWidth, 1280);
+    EXPECT_EQ(g_App.m_pKeyManager->m_nHeight, 720);
+  }
+  EXPECT_EQ(g_dmDesktop.dmPelsWidth, 0u) << "a mode not listed has no size to capture for";
+  g_dmDesktop = DevModeA{};
+  place();
+  CheckDesktopResolution(index);
+  EXPECT_EQ(g_dmDesktop.dmPelsWidth, 1600u);
+  EXPECT_EQ(g_dmDesktop.dmPelsHeight, 900u);
 }

@@ -97,3 +97,28 @@ TEST(HeadlessProcess, BadArgumentsAreRefused) {
     EXPECT_EQ(wait_exit(p), 2) << c.args.back();
   }
 }
+
+// A copy killed in the middle of a write leaves its temporary file; the next start removes the
+// engine's own stale ones and nothing else.
+TEST(HeadlessProcess, StartingRemovesTheTemporaryFilesOfAKilledCopy) {
+  qor_test::GameDir game;
+  pid_t dead = spawn({"/bin/true"});
+  ASSERT_GT(dead, 0);
+  wait_exit(dead);
+  const std::string d = std::to_string(dead);
+  struct Case {
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {"global.dat.tmp" + d, false},
+      {"system.dat.tmp" + d + "-9abcdef0", false},
+      {"global.dat.tmp1", true},  // its writer still runs
+      {"memo.tmp", true},
+      {"global.dat.tmp" + d + ".bak", true},
+  };
+  for (const auto& c : cases) game.Write("save/" + c.name, "x");
+  pid_t p = spawn({kHeadless, "--ms", "100", game.path.string()});
+  ASSERT_GT(p, 0);
+  EXPECT_EQ(wait_exit(p), 0);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(game.path / "save" / c.name), c.kept) << c.name;
+}

@@ -85,6 +85,7 @@ TEST(Bmp, DamagedFilesAreRefused) {
   sixteen[28] = 16;  // read as 24 bits, as the game does: its rows now run past the end
   sixteen.resize(54 + 4 * 2 * 4);
   Bytes pal8 = WriteBmp8(4, 4, Bytes(1024), Bytes(16), true);
+  Bytes pal8v5 = WriteBmp8(4, 4, Bytes(1024), Bytes(16), true, 124);
   auto with = [&](Bytes b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
     return b;
@@ -101,6 +102,9 @@ TEST(Bmp, DamagedFilesAreRefused) {
       {"size overflows", with(with(good, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF)},
       {"8-bit offset past the end", with(pal8, 10, 0xFFFFFFF0u)},
       {"8-bit palette truncated", Bytes(pal8.begin(), pal8.begin() + 300)},
+      {"core header of 12 bytes", with(good, 14, 12)},
+      {"info header past the end", with(good, 14, 200)},
+      {"8-bit palette after a long header truncated", Bytes(pal8v5.begin(), pal8v5.begin() + 1100)},
   };
   for (const auto& c : cases) {
     Dest d(4, 4);

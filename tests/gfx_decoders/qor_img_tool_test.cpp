@@ -107,6 +107,38 @@ TEST_F(QorImgTool, EveryKindComesBackAsItsPixels) {
   EXPECT_EQ(slurp(dir_ / "b.png"), png(opaque0, W, H, false));
 }
 
+TEST_F(QorImgTool, BitmapsAreReadByTheirOwnHeader) {
+  // Five wide, so that every row is padded; palette entries and colours all differ.
+  std::mt19937 rng(30);
+  const int W = 5, H = 3;
+  Bytes opaque = random_bgra(rng, W * H, false), pal(1024), idx(W * H), pal_px(W * H * 4);
+  for (auto& v : pal) v = uint8_t(rng());
+  for (size_t i = 0; i < idx.size(); ++i) {
+    idx[i] = uint8_t(1 + i * 13);
+    std::memcpy(&pal_px[i * 4], &pal[size_t(idx[i]) * 4], 3);
+  }
+  for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 0;  // bitmaps carry no alpha
+  for (uint32_t header : {40u, 108u, 124u}) {
+    for (bool bottom_up : {true, false}) {
+      const std::string tag = std::to_string(header) + (bottom_up ? " bottom-up" : " top-down");
+      const struct {
+        const char* kind;
+        Bytes file;
+        const Bytes& want;
+      } files[] = {{"bmp24", WriteBmp24(W, H, opaque, bottom_up, header), opaque},
+                   {"bmp8", WriteBmp8(W, H, pal, idx, bottom_up, header), pal_px}};
+      for (const auto& f : files) {
+        SCOPED_TRACE(std::string(f.kind) + " " + tag);
+        put("b.bmp", f.file);
+        ToolRun r = run_tool("qor-img", {"--info", "b.bmp", "o.png"}, dir_);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string("kind=") + f.kind + " width=5 height=3 frames=1 groups=1 sequences=1\n");
+        EXPECT_EQ(slurp(dir_ / "o.png"), png(f.want, W, H, false));
+      }
+    }
+  }
+}
+
 TEST_F(QorImgTool, ArchiveMembersAndTheirPackedForm) {
   std::mt19937 rng(4);
   Bytes px = random_bgra(rng, 16, true);

@@ -282,6 +282,22 @@ TEST_F(AntiFontTest, CacheHitsPerCodeSizeFaceAndWeight) {
   EXPECT_EQ(font.CacheBytes(), 3u * 24 * 32 + 24 * 24);  // h = 20: 24 rows of a8 = 24
 }
 
+TEST_F(AntiFontTest, TwoWeightsOfOneFaceAndSizeGiveTwoGlyphs) {
+  // The fake strokes a bold font twice as wide: each weight must come back with its own shape,
+  // also when the other weight's glyph of the same character is cached.
+  const std::string a = "\x82\xA0";
+  Select(24, 20);
+  const std::vector<uint8_t> normal(Glyph(a), Glyph(a) + 2);
+  Select(24, 20, "IPAGothic", FW_BOLD);
+  const std::vector<uint8_t> bold(Glyph(a), Glyph(a) + 2);
+  Select(24, 20);
+  const std::vector<uint8_t> normal_again(Glyph(a), Glyph(a) + 2);
+  EXPECT_EQ(normal, (std::vector<uint8_t>{255, 0}));
+  EXPECT_EQ(bold, (std::vector<uint8_t>{255, 255}));
+  EXPECT_EQ(normal_again, normal);
+  EXPECT_EQ(font.BuildCount(), 2u);
+}
+
 TEST_F(AntiFontTest, RepeatedRequestsBuildOnlyWhatTheKeyAsks) {
   // Requests in a row, as an outlined cell makes them: each step a glyph, a font, a flush or a
   // reset, and the number of builds after it.

@@ -8,7 +8,8 @@
 
 struct FakeRasterizer : IGlyphRasterizer {
   enum class Mode {
-    Dot,      // the white pass fills display rows 0..3, columns 0..3: one coverage pixel at (0, 0)
+    Dot,      // the white pass fills display rows 0..3, columns 0..3: one coverage pixel at (0, 0);
+              // a bold font fills columns 0..7, a second pixel at (1, 0)
     Columns,  // the white pass fills the whole surface with red = 80 * (column % 4)
     Record,   // draws nothing, only records
   };
@@ -36,7 +37,8 @@ struct FakeRasterizer : IGlyphRasterizer {
   void TextOut(const plat::TextTarget& t, int32_t x, int32_t y, const char* bytes, size_t n, uint32_t colour) override {
     calls.push_back({x, y, std::string(bytes, n), colour});
     if (colour != 0xFFFFFF || mode == Mode::Record) return;
-    int32_t rows = mode == Mode::Dot ? 4 : t.height, cols = mode == Mode::Dot ? 4 : t.width;
+    const bool bold = !selected.empty() && selected.back().lfWeight >= FW_BOLD;
+    int32_t rows = mode == Mode::Dot ? 4 : t.height, cols = mode == Mode::Dot ? (bold ? 8 : 4) : t.width;
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t c = 0; c < cols; ++c) {
         uint8_t* p = t.top + ptrdiff_t(r) * t.stride + ptrdiff_t(c) * t.bytes_per_pixel;

@@ -215,6 +215,28 @@ TEST_F(ScriptedScenes, AShownWindowKeepsItsFrameThroughACutAndComesBackAfterAFad
   });
 }
 
+TEST_F(ScriptedScenes, AWindowFadedOutIsGoneFromTheDisplayWhenTheFadeEnds) {
+  // Window 0 comes in, then fades out over three seconds from about 400; the display is dumped
+  // beside the composition once the fade has ended, by the skip key held from 1000 or by time.
+  const std::string script = ">0\nwndon(100)\nwait(300)\nwndoff(3000)\npause\n";
+  auto window_gone = [](const PlayRun& r) {
+    const DumpImage shown = r.Dump("shown"), display = r.Dump("off"), compose = r.Dump("offc");
+    ASSERT_TRUE(shown.ok && display.ok && compose.ok);
+    EXPECT_NE(Rgb(shown, kFrameX, kFrameY), (std::vector<int>{0, 0, 0})) << "the window was shown";
+    int differ = 0;
+    for (int y = kWnd0.y; y < kWnd0.y + 200; ++y)
+      for (int x = kWnd0.x; x < kWnd0.x + 1000; ++x) differ += Rgb(display, x, y) != Rgb(compose, x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(Rgb(display, kFrameX, kFrameY), (std::vector<int>{0, 0, 0}));
+  };
+  RunCases({
+      {"skip key", script,
+       "350 dump shown\n1000 key down LCTRL\n1100 dump off\n1100 dump offc compose\n1200 key up LCTRL\n", 2000,
+       window_gone},
+      {"to its end", script, "350 dump shown\n3800 dump off\n3800 dump offc compose\n", 4000, window_gone},
+  });
+}
+
 TEST_F(ScriptedScenes, NumReadsSignsAndFullWidthTexts) {
   struct Num {
     const char* text;
@@ -270,54 +292,84 @@ Bytes OddIndices() {
   return idx;
 }
 
-TEST_F(ScriptedScenes, OddWidthPicturesLookTheSameLooseAsMembersAndPacked) {
-  struct Format {
-    const char* stem;
-    const char* ext;
-    Bytes bytes;
-  } formats[] = {
-      // Bottom-up colour rows of exactly 3 x W bytes.
-      {"abm24", ".abm", WriteAbm24(kOddW, kOddH, OddPicture(), true, false)},
-      {"abm8", ".abm", WriteAbm8(kOddW, kOddH, OddPalette(), OddIndices(), true)},
-      // A bitmap's rows are padded to four bytes.
-      {"bmp24", ".bmp", WriteBmp24(kOddW, kOddH, OddPicture(), true)},
-      {"bmp8", ".bmp", WriteBmp8(kOddW, kOddH, OddPalette(), OddIndices(), true)},
-  };
-  const struct {
-    const char* suffix;
-    Store store;
-  } stores[] = {{"l", Store::kLoose}, {"m", Store::kMember}, {"p", Store::kPacked}};
-  std::vector<FixturePicture> pictures;
-  std::vector<std::string> names;
-  std::string script, input;
-  int k = 0;
-  for (const Format& f : formats)
-    for (const auto& s : stores) {
-      const std::string name = std::string(f.stem) + s.suffix;
-      pictures.push_back({name + f.ext, s.store, f.bytes});
-      names.push_back(name);
-      // Each picture as the background at (10, 10), cut in, dumped, and a click for the next.
-      script += "bgon(\"" + name + "\",10,10)\nud(0)\npause\n";
-      input += std::to_string(400 + 500 * k) + " dump " + name + "\n" + Click(450 + 500 * k);
-      ++k;
-    }
-  RunCases({{"rows", script, input, 500 * k + 500,
-             [&](const PlayRun& r) {
-               for (const std::string& b : r.Fields("box")) ADD_FAILURE() << b;
-               for (const std::string& name : names) {
-                 SCOPED_TRACE(name);
-                 const DumpImage img = r.Dump(name);
-                 ASSERT_TRUE(img.ok);
-                 std::vector<std::vector<int>> got, want;
-                 for (int y = 0; y < kOddH; ++y)
-                   for (int x = 0; x < kOddW; ++x) {
-                     got.push_back(Rgb(img, 10 + x, 10 + y));
-                     want.push_back({PicR(x, y), PicG(x, y), PicB(x, y)});
-                   }
-                 EXPECT_EQ(got, want);
-               }
-             }}},
-           pictures);
+struct PictureFormat {
+  std::string stem;
+  const char* ext;
+  Bytes bytes;
+};
+struct PictureStore {
+  const char* suffix;
+  Store store;
+};
+
+class OddPictures : public ScriptedScenes {
+ protected:
+  // Each picture in each store as the background at (10, 10), cut in and dumped, a click for the
+  // next; every dump must show the odd picture pixel for pixel.
+  void ExpectEachAsDrawn(const std::vector<PictureFormat>& formats, const std::vector<PictureStore>& stores) {
+    std::vector<FixturePicture> pictures;
+    std::vector<std::string> names;
+    std::string script, input;
+    int k = 0;
+    for (const PictureFormat& f : formats)
+      for (const PictureStore& s : stores) {
+        const std::string name = f.stem + s.suffix;
+        pictures.push_back({name + f.ext, s.store, f.bytes});
+        names.push_back(name);
+        script += "bgon(\"" + name + "\",10,10)\nud(0)\npause\n";
+        input += std::to_string(400 + 500 * k) + " dump " + name + "\n" + Click(450 + 500 * k);
+        ++k;
+      }
+    RunCases({{"rows", script, input, 500 * k + 500,
+               [&](const PlayRun& r) {
+                 for (const std::string& b : r.Fields("box")) ADD_FAILURE() << b;
+                 for (const std::string& name : names) {
+                   SCOPED_TRACE(name);
+                   const DumpImage img = r.Dump(name);
+                   ASSERT_TRUE(img.ok);
+                   std::vector<std::vector<int>> got, want;
+                   for (int y = 0; y < kOddH; ++y)
+                     for (int x = 0; x < kOddW; ++x) {
+                       got.push_back(Rgb(img, 10 + x, 10 + y));
+                       want.push_back({PicR(x, y), PicG(x, y), PicB(x, y)});
+                     }
+                   EXPECT_EQ(got, want);
+                 }
+               }}},
+             pictures);
+  }
+};
+
+TEST_F(OddPictures, OddWidthPicturesLookTheSameLooseAsMembersAndPacked) {
+  ExpectEachAsDrawn(
+      {
+          // Bottom-up colour rows of exactly 3 x W bytes.
+          {"abm24", ".abm", WriteAbm24(kOddW, kOddH, OddPicture(), true, false)},
+          {"abm8", ".abm", WriteAbm8(kOddW, kOddH, OddPalette(), OddIndices(), true)},
+          // A bitmap's rows are padded to four bytes.
+          {"bmp24", ".bmp", WriteBmp24(kOddW, kOddH, OddPicture(), true)},
+          {"bmp8", ".bmp", WriteBmp8(kOddW, kOddH, OddPalette(), OddIndices(), true)},
+      },
+      {{"l", Store::kLoose}, {"m", Store::kMember}, {"p", Store::kPacked}});
+}
+
+TEST_F(OddPictures, BitmapsWithTheLongerHeadersOfImageEditorsLookAsTheirPixels) {
+  // The palette follows the info header, whatever its length, and the rows start where the file
+  // header says.
+  // Four indices a row need no padding, as in an .abm: packed, only the header tells the two apart.
+  Bytes four_wide;
+  for (int y = 0; y < kOddH; ++y) {
+    for (int x = 0; x < kOddW; ++x) four_wide.push_back(uint8_t(1 + x + 3 * y));
+    four_wide.push_back(0);
+  }
+  std::vector<PictureFormat> formats;
+  for (uint32_t header : {40u, 108u, 124u}) {
+    const std::string h = std::to_string(header);
+    formats.push_back({"b24h" + h, ".bmp", WriteBmp24(kOddW, kOddH, OddPicture(), true, header)});
+    formats.push_back({"b8h" + h, ".bmp", WriteBmp8(kOddW, kOddH, OddPalette(), OddIndices(), true, header)});
+    formats.push_back({"b8w4h" + h, ".bmp", WriteBmp8(kOddW + 1, kOddH, OddPalette(), four_wide, true, header)});
+  }
+  ExpectEachAsDrawn(formats, {{"l", Store::kLoose}, {"p", Store::kPacked}});
 }
 
 }  // namespace

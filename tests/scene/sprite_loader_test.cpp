@@ -215,6 +215,33 @@ TEST_F(Loader, ExportWritesTheBaseNameOnceUnderSaveBmp) {
   EXPECT_EQ(Boxes().back(), "[ファイルオープンエラー] 不正なグラフィック指定：nothing");
 }
 
+// 表 and 示 end in the byte 0x5C; the name is one file, on disk in CP932 or in UTF-8.
+TEST_F(Loader, ShiftJisNamesWithABackslashByteLoadAndExportWhole) {
+  Loose(SJ("表示.abm"), Abm24(2, 2, 5));
+  Loose("十能.abm", Abm24(2, 2, 6));
+  CSprite s;
+  ASSERT_TRUE(LoadGraphic(&s, SJ("表示"), 0, nullptr, 0, 0));
+  EXPECT_EQ(Blue(s), 5);
+  ASSERT_TRUE(LoadGraphic(&s, SJ("十能"), 0, nullptr, 0, 0));
+  EXPECT_EQ(Blue(s), 6);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(ExportGraphic(SJ("表示"), nullptr));
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "save" / "bmp" / SJ("表示.abm")));
+}
+
+TEST_F(Loader, ALooseImageThatLinksOutOfTheGameIsMissing) {
+  const std::filesystem::path outside = m_dir.string() + "_outside";
+  Put(outside / "secret.abm", Abm24(2, 2, 9));
+  std::filesystem::create_symlink(outside / "secret.abm", m_dir / "grp" / "leak.abm");
+  plat::invalidate_path_cache();
+  CSprite s;
+  EXPECT_FALSE(LoadGraphic(&s, "leak", 0, nullptr, 0, 0));
+  EXPECT_FALSE(ExportGraphic("leak", nullptr));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "save" / "bmp" / "leak.abm"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>(2, "[ファイルオープンエラー] 不正なグラフィック指定：leak"));
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(Loader, PalettisedWithAlphaKeepsItsPaletteAndDraws) {
   Bytes pal(1024, 0);
   pal[7 * 4] = 70, pal[7 * 4 + 1] = 71, pal[7 * 4 + 2] = 72;

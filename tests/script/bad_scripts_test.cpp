@@ -27,9 +27,10 @@ TEST_F(BadScriptTest, Table) {
        {"[デバッグ] ^gsb / ^jsb のない ^ret が発行されました。\\n        スクリプトの実行を終了します。"}},
       {"loop keywords without loop", "::START\n\n%dbg=1\n^endw\n^cont\n^brk\ndebug(\"ok\")\n::END\n", "",
        {no_loop, "[デバッグ] ^cont に対応する ^wh がありません。", "[デバッグ] ^brk に対応する ^wh がありません。", "ok"}},
+      // The calls stop at 10,000 deep; every frame returns.
       {"100,000 nested calls",
        "::START\n\n%dbg=1\n^jsb(a)\ndebug(%x)\n^jp(done)\n:a\n%x+=1\n^if(%x<100000)\n^jsb(a)\n^endi\n^ret\n:done\n::END\n", "",
-       {IntBox("x", 100000)}},
+       {"[スクリプトエラー] ^jsb の呼び出しが深すぎます。", IntBox("x", 10000)}},
       {"macro calling itself", "::START\n\n%dbg=1\n^macro(\"me\")\nme\n^endm\nme\ndebug(\"ok\")\n::END\n", "",
        {"[スクリプトエラー] マクロ me の呼び出しが深すぎます。", "ok"}},
       {"deep parentheses", "::START\n\n%dbg=1\n" + deep + "\ndebug(%x)\n::END\n", "",

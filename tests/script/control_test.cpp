@@ -212,3 +212,34 @@ TEST_F(ControlTest, ReadMarksKeepTheHighestLine) {
 }
 
 }  // namespace
+
+// A call that recurses without end stops at 10,000 frames: a box, the call is dropped and the
+// script goes on with the next line.
+TEST_F(ControlTest, CallsNestAtMostTenThousandDeep) {
+  struct Case {
+    const char* body;
+    const char* box;
+  } cases[] = {
+      {":l\n^jsb(l)\ndebug(\"after\")\n", "[スクリプトエラー] ^jsb の呼び出しが深すぎます。"},
+      {"::L\n^gsb(.L)\ndebug(\"after\")\n", "[スクリプトエラー] ^gsb の呼び出しが深すぎます。"},
+      // Into a label of its own file by name: every call loads the script again.
+      {"::L\n^gsb(START.L)\ndebug(\"after\")\n", "[スクリプトエラー] ^gsb の呼び出しが深すぎます。"},
+  };
+  for (const auto& c : cases) {
+    InitScriptEngine();
+    m_logStart = s_runner->LogLines().size();
+    Write("START", Main(c.body));
+    ASSERT_TRUE(Run()) << c.body;
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{c.box, "after"})) << c.body;
+    EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u + kMaxCallDepth) << c.body;
+  }
+}
+
+// 表 and ソ end in the byte 0x5C: the script's name is one name, on disk in CP932 or UTF-8.
+TEST_F(ControlTest, ScriptsNamedWithABackslashByteAreFound) {
+  Write("START", Main("^gsb(ソラ)\n^gsb(表示.IN)\ndebug(\"back\")\n"));
+  WriteRaw(plat::utf8_to_sjis("ソラ"), plat::utf8_to_sjis("::START\ndebug(\"sora\")\n^ret\n::END\n"));
+  Write("表示", "::START\n::IN\ndebug(\"in\")\n^ret\n::END\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"sora", "in", "back"}));
+}

@@ -1,6 +1,8 @@
 // system.dat, global.dat and readal.dat: their bytes, damaged files and failed writes.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <iterator>
 
@@ -19,6 +21,23 @@ void PutWord(Bytes& b, size_t w, uint32_t v) {
   if (b.size() < (w + 1) * 4) b.resize((w + 1) * 4, 0);
   for (int i = 0; i < 4; ++i) b[w * 4 + i] = uint8_t(v >> (8 * i));
 }
+
+// Lowers the limit on the size of a file for a while: a write past it fails instead of ending
+// the process.
+struct FileSizeLimit {
+  rlimit saved{};
+  void (*handler)(int);
+  explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit r = saved;
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+};
 
 uint32_t Word(const Bytes& b, size_t w) {
   return uint32_t(b[w * 4]) | uint32_t(b[w * 4 + 1]) << 8 | uint32_t(b[w * 4 + 2]) << 16 | uint32_t(b[w * 4 + 3]) << 24;
@@ -247,16 +266,16 @@ TEST_F(SavedFilesTest, AFailedWriteShowsItsBoxAndLeavesTheOldFileWhole) {
   for (const auto& c : cases) {
     m_logStart = s_runner->LogLines().size();
     Put(c.file, old);
-    // The temporary file the writer makes beside it cannot be made.
-    const auto tmp = Save(c.file).string() + ".tmp" + std::to_string(::getpid());
-    std::filesystem::create_directory(tmp);
-    plat::invalidate_path_cache();
-    EXPECT_EQ(c.save(), 0) << c.file;
+    {
+      // A write stops short after three bytes, as on a full disk.
+      FileSizeLimit limit(3);
+      EXPECT_EQ(c.save(), 0) << c.file;
+    }
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box}) << c.file;
     EXPECT_EQ(Get(c.file), old) << c.file;
-    std::filesystem::remove(tmp);
-    plat::invalidate_path_cache();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir / "save"), {}), 1) << "no temporary left";
     EXPECT_EQ(c.save(), 1) << c.file;
+    std::filesystem::remove(Save(c.file));
   }
   // A folder where the file should be is never replaced.
   m_logStart = s_runner->LogLines().size();

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "scene/wait_state.h"
+#include "script/global_data.h"
 #include "script/handover.h"
 #include "script/interpreter.h"
 #include "script/loader.h"
@@ -77,8 +78,11 @@ class ScriptTest : public ::testing::Test {
   }
 
   // Steps the innermost context until the script ends or waits; false when it did not end within
-  // the step budget.
+  // the step budget. Then global.dat is written, as the next pump pass would.
   bool Steps(int64_t budget = 5000000) {
+    struct Flush {
+      ~Flush() { FlushGlobalData(); }
+    } flush;
     for (int64_t i = 0; i < budget; ++i) {
       if (g_RootContext.m_bEnded && !g_RootContext.m_pNext) return true;
       if (g_nPendState != 0) return true;

@@ -196,6 +196,22 @@ TEST_F(SystemCommandsTest, FloatOpensOnlyWebAddressesAndFilesOfTheGame) {
   EXPECT_EQ(LogSince("open"), std::vector<std::string>{(m_dir / "Readme.txt").string()});
 }
 
+// A link in the game folder may point anywhere: the opener gets the real place, and only inside.
+TEST_F(SystemCommandsTest, FloatOpensALinkedFileOnlyWhereItReallyLies) {
+  const std::filesystem::path outside = m_dir.string() + "_outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "page.html") << "x";
+  std::ofstream(m_dir / "manual.html") << "x";
+  std::filesystem::create_symlink(outside / "page.html", m_dir / "leak.html");
+  std::filesystem::create_symlink(m_dir / "manual.html", m_dir / "help.html");
+  plat::invalidate_path_cache();
+  Write("L", "::START\n\nfloat(12,\"leak.html\")\nfloat(12,\"help.html\")\n");
+  ASSERT_TRUE(Run("L"));
+  EXPECT_EQ(LogSince("open"), std::vector<std::string>{std::filesystem::canonical(m_dir / "manual.html").string()});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"[デバッグ] leak.html"});
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(SystemCommandsTest, FntChangesTheFontOnlyWhenSomethingDiffers) {
   g_nFontSize = 20;
   g_crText = 0xFFFFFF;

@@ -172,3 +172,27 @@ TEST_F(VariableCommandsTest, DebugShowsNothingWhileDbgIsZero) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"b", "12", "変数 none は宣言されていません。"}));
 }
+
+// A line that would take a container or the variable list past its limit shows a box and does
+// nothing at all.
+TEST_F(VariableCommandsTest, ContainersAndTheVariableListStopAtTheirLimits) {
+  CSymbol* c = SymAppend("q", g_RootContext.m_pVars, '*');
+  for (size_t i = 0; i + 2 < kMaxContainerElements; ++i) SymAppendInt("que", c->Nested(), 1);
+  Write("START", "::START\n\nenque(q,1,2,3)\nenque(q,4,5)\nenque(q,6)\npush(q,7)\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(c->Nested().Count(), kMaxContainerElements);
+  EXPECT_EQ(c->Nested().Tail()->nValue, 5);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"[スクリプトエラー] キュー変数 q の要素が多すぎます。",
+                                               "[スクリプトエラー] キュー変数 q の要素が多すぎます。",
+                                               "[スクリプトエラー] スタック変数 q の要素が多すぎます。"}));
+
+  InitScriptEngine();
+  m_logStart = s_runner->LogLines().size();
+  while (g_RootContext.m_pVars.Count() + 1 < kMaxVarRecords) SymAppendInt("filler", g_RootContext.m_pVars, 0);
+  Write("START", "::START\n\nvar %a,%b\ndef(N,1)\nque(w,1)\nvar %b\ndef(M,2)\n");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(g_RootContext.m_pVars.Count(), kMaxVarRecords);
+  EXPECT_NE(Var("N"), nullptr);
+  for (const char* absent : {"a", "b", "w", "M"}) EXPECT_EQ(Var(absent), nullptr) << absent;
+  EXPECT_EQ(Boxes(), std::vector<std::string>(4, "[スクリプトエラー] 変数の数が多すぎます。"));
+}

@@ -30,6 +30,22 @@ Bytes shell(int32_t w, int32_t h, uint16_t bits, uint32_t off_bits) {
   return b;
 }
 
+// The same with an info header of header_size bytes (40, 108 or 124), filled as image editors
+// write the longer ones: the channel masks, the sRGB colour space and, in the longest, the intent.
+Bytes bitmap_shell(int32_t w, int32_t h, uint16_t bits, uint32_t header_size, uint32_t palette_bytes) {
+  Bytes b = shell(w, h, bits, 14 + header_size + palette_bytes);
+  if (header_size <= 40) return b;
+  put32(b, 14, header_size);
+  b.resize(14 + header_size, 0);
+  put32(b, 54, 0x00FF0000u);  // red, green, blue and alpha masks
+  put32(b, 58, 0x0000FF00u);
+  put32(b, 62, 0x000000FFu);
+  put32(b, 66, 0xFF000000u);
+  put32(b, 70, 0x73524742u);  // "sRGB"
+  if (header_size >= 124) put32(b, 122, 4);  // pictures
+  return b;
+}
+
 Bytes finish(Bytes b) {
   put32(b, 2, uint32_t(b.size()));
   return b;
@@ -174,8 +190,8 @@ Bytes WriteAbmFrames(int kind, int32_t w, int32_t h, uint16_t groups, const std:
   return finish(std::move(b));
 }
 
-Bytes WriteBmp8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, bool bottom_up) {
-  Bytes b = shell(w, bottom_up ? h : -h, 8, 1078);
+Bytes WriteBmp8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, bool bottom_up, uint32_t header_size) {
+  Bytes b = bitmap_shell(w, bottom_up ? h : -h, 8, header_size, 1024);
   put32(b, 46, 256);
   append_palette(b, palette);
   const size_t row = (size_t(w) + 3) & ~size_t(3);
@@ -188,8 +204,8 @@ Bytes WriteBmp8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, 
   return finish(std::move(b));
 }
 
-Bytes WriteBmp24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up) {
-  Bytes b = shell(w, bottom_up ? h : -h, 24, 54);
+Bytes WriteBmp24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up, uint32_t header_size) {
+  Bytes b = bitmap_shell(w, bottom_up ? h : -h, 24, header_size, 0);
   const size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
   for (int32_t r = 0; r < h; ++r) {
     const int32_t y = bottom_up ? h - 1 - r : r;

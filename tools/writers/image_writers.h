@@ -35,7 +35,10 @@ Bytes WriteAbmFrames(int kind, int32_t w, int32_t h, uint16_t groups, const std:
                      const std::vector<AbmSequence>& sequences);
 
 // .bmp: 8 bits (palette, rows padded to 4) or 24 bits; bottom-up when asked, else a negative height.
-Bytes WriteBmp8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, bool bottom_up);
-Bytes WriteBmp24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up);
+// The info header is 40 bytes (BITMAPINFOHEADER), or 108 or 124 (the V4 and V5 headers editors
+// write by default); the palette and the rows follow it.
+Bytes WriteBmp8(int32_t w, int32_t h, const Bytes& palette, const Bytes& index, bool bottom_up,
+                uint32_t header_size = 40);
+Bytes WriteBmp24(int32_t w, int32_t h, const Bytes& bgra, bool bottom_up, uint32_t header_size = 40);
 // .msk: the 8-bit header and w x h thresholds straight after it, as given.
 Bytes WriteMsk(int32_t w, int32_t h, const Bytes& thresholds);
