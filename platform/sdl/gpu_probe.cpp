@@ -15,11 +15,15 @@ namespace plat::sdl {
 namespace {
 
 constexpr int kProbeMs = 3000;
+// Longest the child stays on the display after its answer, waiting for the parent to connect.
+constexpr int kHoldMs = 10000;
 constexpr unsigned kGlRenderer = 0x1F01;
 
 // In the child: nothing of the parent's state is touched, and it ends without running the
-// parent's exit handlers.
-[[noreturn]] void run_child(int fd) {
+// parent's exit handlers. It leaves the display only once the parent is connected to it (or
+// gone): an X server whose last client leaves resets itself, and would refuse the parent for
+// that moment.
+[[noreturn]] void run_child(int result_fd, int hold_fd) {
   std::string name;
   if (SDL_Init(SDL_INIT_VIDEO) == 0) {
     SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -33,7 +37,11 @@ constexpr unsigned kGlRenderer = 0x1F01;
       SDL_DestroyWindow(w);
     }
   }
-  if (!name.empty()) (void)!write(fd, name.data(), name.size());
+  if (!name.empty()) (void)!write(result_fd, name.data(), name.size());
+  close(result_fd);
+  pollfd p{hold_fd, POLLIN, 0};
+  while (poll(&p, 1, kHoldMs) < 0 && errno == EINTR) {
+  }
   _exit(0);
 }
 
@@ -48,24 +56,39 @@ void GpuProbe::Start() {
     m_done = true;
     return;
   }
-  int fds[2];
-  if (pipe(fds) != 0) {
+  int result[2], hold[2];
+  if (pipe(result) != 0) {
+    m_done = true;
+    return;
+  }
+  if (pipe(hold) != 0) {
+    close(result[0]);
+    close(result[1]);
     m_done = true;
     return;
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    close(fds[0]);
-    run_child(fds[1]);
+    close(result[0]);
+    close(hold[1]);
+    run_child(result[1], hold[0]);
   }
-  close(fds[1]);
+  close(result[1]);
+  close(hold[0]);
   if (pid < 0) {
-    close(fds[0]);
+    close(result[0]);
+    close(hold[1]);
     m_done = true;
     return;
   }
   m_pid = pid;
-  m_fd = fds[0];
+  m_fd = result[0];
+  m_holdFd = hold[1];
+}
+
+void GpuProbe::Connected() {
+  if (m_holdFd >= 0) close(m_holdFd);
+  m_holdFd = -1;
 }
 
 const std::string& GpuProbe::Result() {
@@ -93,6 +116,7 @@ const std::string& GpuProbe::Result() {
   }
   close(m_fd);
   m_fd = -1;
+  Connected();
   // A child that hangs in a driver is not waited for.
   if (!finished) kill(m_pid, SIGKILL);
   waitpid(m_pid, nullptr, 0);

@@ -16,6 +16,8 @@ class GpuProbe {
   // Starts the child; only before SDL's video starts in this process (after it, the probe finds
   // nothing).
   void Start();
+  // This process is connected to the display now: the child may leave it.
+  void Connected();
   // The OpenGL renderer's name; empty when there is no GL, the child failed or took too long.
   const std::string& Result();
 
@@ -25,6 +27,7 @@ class GpuProbe {
  private:
   pid_t m_pid = -1;
   int m_fd = -1;
+  int m_holdFd = -1;
   bool m_done = false;
   std::string m_result;
 };

@@ -110,7 +110,10 @@ bool SdlBackend::Init(std::string& error) {
   // close event alone, not a second quit event after it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (!start_video(error)) return false;
+  const bool video = start_video(error);
+  // Connected to the display, or never to be: the probe's child may leave it now.
+  m_probe.Connected();
+  if (!video) return false;
   SDL_DisableScreenSaver();
   SDL_StopTextInput();
   m_ready = true;

@@ -76,6 +76,10 @@ TEST(GpuProbe, AVirtualDisplayHasNoGpu) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "SDL already runs in this process";
   plat::sdl::GpuProbe probe;
   probe.Start();
+  // This process connects before the child leaves, so the server does not reset between the two.
+  std::string err;
+  ASSERT_NE(shared_sdl_backend(&err), nullptr) << err;
+  probe.Connected();
   EXPECT_FALSE(plat::sdl::GpuProbe::IsHardware(probe.Result())) << probe.Result();
 }
 
