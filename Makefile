@@ -1,9 +1,12 @@
 # The two commands of the README.
 #   make run   installs what is missing, builds a Release build and the demo game, and starts it
-#   make test  installs what is missing, builds a sanitized Debug build and runs every test
+#   make test  installs what is missing, builds a sanitized Debug build and a Release build, and
+#              runs every test on each (a fault of memory reuse or optimisation shows only on one)
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 DEBUG := build/debug
+# The Release build holds the tests only when make test asks for them, so make run stays short.
+RELEASE_TESTS ?= OFF
 
 .PHONY: run test deps release debug demo fuzz clean
 
@@ -11,7 +14,7 @@ deps:
 	@scripts/install-deps.sh
 
 release: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_TESTS=OFF
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DQOR_BUILD_TESTS=$(RELEASE_TESTS)
 	cmake --build $(RELEASE) -j $(JOBS)
 
 demo: release
@@ -24,8 +27,11 @@ debug: deps
 	cmake -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON
 	cmake --build $(DEBUG) -j $(JOBS)
 
-test: debug
+# Each build's tests start the programs of their own build folder.
+test: RELEASE_TESTS := ON
+test: debug release
 	cd $(DEBUG) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(RELEASE) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # libFuzzer runs of the game-data readers (clang), FUZZ_SECONDS each; then random and mutated
 # scripts through the sanitized qor-headless on the demo game for FUZZ_SECONDS, FUZZ_JOBS at a

@@ -1,10 +1,12 @@
-// HuffmanDecode throughput on text-like and image-like data.
+// HuffmanDecode throughput on text-like and image-like data: a random walk of bytes, a kind-24
+// gradient, a painted background and a character sprite (kind 32), as .cmp members hold them.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
 
 #include "archive/huffman.h"
+#include "bench/sprite_picture.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
 
@@ -50,9 +52,13 @@ void BM_HuffmanDecodeAbm(benchmark::State& state) {
   for (size_t i = 0; i < px.size(); ++i) px[i] = (i % 4 == 3) ? 255 : uint8_t((i / 4) % 1280 / 5 + (i % 4) * 30);
   run(state, WriteAbm24(1280, 720, px, true));
 }
+void BM_HuffmanDecodePainting(benchmark::State& state) { run(state, WriteAbm24(1280, 720, painting(1280, 720), true)); }
+void BM_HuffmanDecodeSprite(benchmark::State& state) { run(state, WriteAbm32(600, 900, sprite(600, 900, 0))); }
 
 }  // namespace
 
 BENCHMARK(BM_HuffmanDecodeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffmanDecodeImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HuffmanDecodeAbm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanDecodePainting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuffmanDecodeSprite)->Unit(benchmark::kMillisecond);

@@ -1,31 +1,15 @@
 // Decoding a 1280x720 kind-32 .abm and a 10-frame kind-1 set with the cell image.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <random>
 
+#include "bench/sprite_picture.h"
 #include "gfx/abm_decoder.h"
 #include "gfx/buffer.h"
 #include "gfx/cell_image.h"
 #include "tools/writers/image_writers.h"
 
 namespace {
-
-// A sprite-like picture: an opaque body, a soft edge and transparent surroundings.
-Bytes sprite(int32_t w, int32_t h, int shift) {
-  Bytes b(size_t(w) * size_t(h) * 4);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      uint8_t* p = &b[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0), d = std::sqrt(dx * dx + dy * dy);
-      uint8_t a = d >= 1 ? 0 : d > 0.9 ? uint8_t(2550 * (1 - d)) : 255;
-      p[0] = a ? uint8_t(x + shift) : 0;
-      p[1] = a ? uint8_t(y) : 0;
-      p[2] = a ? uint8_t((x ^ y) + shift) : 0;
-      p[3] = a;
-    }
-  return b;
-}
 
 void BM_DecodeKind32_1280x720(benchmark::State& state) {
   const Bytes file = WriteAbm32(1280, 720, sprite(1280, 720, 0));

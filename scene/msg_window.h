@@ -50,8 +50,8 @@ struct CMsgWindow {
   // One line of text: line spacing + g_nFontSize; one cell: character spacing + g_nFontWidth.
   int32_t LineAdvance() const;
   int32_t CharAdvance() const;
-  // The window's rectangle on the screen (right and bottom exclusive).
-  RECT Rect() const { return RECT{m_sX, m_sY, m_sX + m_sWidth, m_sY + m_sHeight}; }
+  // The window's rectangle on the screen (right and bottom exclusive, kept within 32 bits).
+  RECT Rect() const;
   // Cursor to the home point, column and line 0.
   void Home();
 };

@@ -19,6 +19,14 @@ std::vector<std::unique_ptr<CButtonSprite>> g_ppLogButton;
 int32_t g_nCurMsgWindow = -1;
 
 int32_t CMsgWindow::LineAdvance() const { return m_cLineSpacing + g_nFontSize; }
+
+RECT CMsgWindow::Rect() const {
+  // Positions and sizes come from scripts and saves: the far edges saturate rather than wrap.
+  auto edge = [](int32_t from, int32_t size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(from) + size, INT32_MIN, INT32_MAX));
+  };
+  return RECT{m_sX, m_sY, edge(m_sX, m_sWidth), edge(m_sY, m_sHeight)};
+}
 int32_t CMsgWindow::CharAdvance() const { return m_cCharSpacing + g_nFontWidth; }
 void CMsgWindow::Home() {
   m_sCurX = m_sHomeX;

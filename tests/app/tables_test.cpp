@@ -6,7 +6,6 @@
 
 TEST(Tables, MultiplyAndBlendHoldTheirFormulas) {
   auto q = std::make_unique<CQorBase>();
-  EXPECT_EQ(q->m_abyBlend[128][200][100], 150);
   for (int v = 0; v < 256; ++v) {
     EXPECT_EQ(q->m_abyMul[255][v], v);
     EXPECT_EQ(q->m_abyMul[0][v], 0);
@@ -16,12 +15,27 @@ TEST(Tables, MultiplyAndBlendHoldTheirFormulas) {
       EXPECT_EQ(q->m_abyBlend[255][s][d], s);
       EXPECT_EQ(q->m_abyBlend[0][s][d], d);
     }
-  // Spot checks against the formulas, and the cap at 255.
-  for (int a : {1, 64, 127, 200, 254})
-    for (int s : {0, 17, 128, 255})
-      for (int d : {0, 99, 255}) {
-        int mul = (s * (a + 1)) >> 8, mud = (d * (256 - a)) >> 8;
-        EXPECT_EQ(q->m_abyBlend[a][s][d], std::min(255, mul + mud)) << a << " " << s << " " << d;
-      }
-  EXPECT_EQ(q->m_abyMul[127][200], (200 * 128) >> 8);
+  // Worked out by hand: both halves truncate, so the weights a + 1 and 256 - a never round up.
+  struct Mul {
+    int a, v, want;
+  } muls[] = {
+      {0, 255, 0},     // row 0 is black even under white
+      {1, 127, 0},     {1, 128, 1},     // 254 / 256 and 256 / 256
+      {62, 4, 0},      {63, 4, 1},      // where a 4 first survives
+      {127, 200, 100}, {127, 255, 127}, // half of 255 is 127.5: truncated
+      {128, 255, 128}, {254, 255, 254}, {254, 1, 0}, {255, 1, 1},
+  };
+  for (const Mul& m : muls) EXPECT_EQ(q->m_abyMul[m.a][m.v], m.want) << m.a << " " << m.v;
+  struct Blend {
+    int a, s, d, want;
+  } blends[] = {
+      {128, 200, 100, 150},  // 100 + 50
+      {0, 255, 0, 0},        {0, 0, 255, 255},   {255, 0, 255, 0},   {255, 255, 0, 255},
+      {1, 255, 0, 1},        {254, 0, 255, 1},   // the other side shows through by one step
+      {127, 1, 1, 0},        {128, 2, 2, 2},     // a dark grey over itself can turn black
+      {64, 100, 200, 175},   // 25 + 150
+  };
+  for (const Blend& b : blends) EXPECT_EQ(q->m_abyBlend[b.a][b.s][b.d], b.want) << b.a << " " << b.s << " " << b.d;
+  // White over white stays white at every weight: the two truncated halves always add up to 255.
+  for (int a = 0; a < 256; ++a) EXPECT_EQ(q->m_abyBlend[a][255][255], 255) << a;
 }

@@ -71,7 +71,8 @@ TEST(Arc, EntryCountIsIndexSizeOverForty) {
 TEST(Arc, LookupPassesRunInTheirOrder) {
   fs::path d = temp_dir();
   // The fourth name is Shift-JIS: its trail byte 0x61 folds like an ASCII letter, as _stricmp does.
-  std::string path = write(d / "x.vkp", archive({"bg01.abm", "Bg01.ABM", "ev01.abm", "\x83\x61.abm"}));
+  std::string path =
+      write(d / "x.vkp", archive({"bg01.abm", "Bg01.ABM", "ev01.abm", "\x83\x61.abm", "zz.abm", "AZ", "[x", "`y"}));
   struct Case {
     const char* name;
     int32_t want;
@@ -85,6 +86,8 @@ TEST(Arc, LookupPassesRunInTheirOrder) {
       {"", -1},
       {"\x83\x61.abm", 3},
       {"\x83\x41.abm", 3},  // another character, equal under the byte-wise case fold
+      // Z and z are one letter; '[' and '{', '@' and '`' are one case step apart too, but no letters.
+      {"ZZ.ABM", 4}, {"Zz.abm", 4}, {"az", 5}, {"aZ", 5}, {"[x", 6}, {"{x", -1}, {"`y", 7}, {"@y", -1},
   };
   for (const auto& c : cases) {
     CArc arc;

@@ -5,29 +5,10 @@
 #include <random>
 #include <string>
 
+#include "tests/archive/huffman_streams.h"
 #include "tools/writers/huffman_encode.h"
 
 namespace {
-
-// Bits written most significant first, as the container stores them.
-struct Bits {
-  std::vector<uint8_t> out;
-  int n = 0;
-  void bit(int b) {
-    if (n % 8 == 0) out.push_back(0);
-    if (b) out.back() |= uint8_t(0x80 >> (n % 8));
-    ++n;
-  }
-  void byte(uint8_t v) {
-    for (int i = 7; i >= 0; --i) bit((v >> i) & 1);
-  }
-};
-
-std::vector<uint8_t> container(uint32_t n, const std::vector<uint8_t>& stream) {
-  std::vector<uint8_t> b = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
-  b.insert(b.end(), stream.begin(), stream.end());
-  return b;
-}
 
 std::vector<uint8_t> decode(const std::vector<uint8_t>& in, size_t cap, int64_t* n) {
   std::vector<uint8_t> out(cap);

@@ -46,6 +46,53 @@ Bytes random_bgra(std::mt19937& rng, size_t pixels, bool with_alpha) {
   return b;
 }
 
+// Everything a decode that fails must leave as it was.
+struct Held {
+  int32_t kind, w, h;
+  Bytes pix;
+  std::vector<Bytes> frames;
+  std::vector<std::array<int32_t, 4>> groups;
+  Bytes seq;
+  uint16_t f, g;
+  explicit Held(const CCellImage& img)
+      : kind(img.m_nKind), w(img.m_Pix.Width()), h(img.m_Pix.Height()), seq(img.m_Seq), f(img.m_wFrames),
+        g(img.m_wGroups) {
+    if (img.m_Pix.m_pcPix) pix.assign(img.m_Pix.m_pcPix, img.m_Pix.m_pcPix + size_t(w) * size_t(h) * 4);
+    for (const CellFrame& fr : img.m_Frames) frames.push_back(fr.pix);
+    for (const CellRect& r : img.m_Groups) groups.push_back({r.x, r.y, r.w, r.h});
+  }
+  bool operator==(const Held&) const = default;
+};
+
+// What a decoded group animation promises its drawing: every frame holds its own size, and each
+// group's part is cut from frame 0 within frame 0's bounds, clear wherever it hangs over them.
+::testing::AssertionResult PartsStayInsideFrameZero(const CCellImage& img) {
+  if (img.m_nKind != 2) return ::testing::AssertionSuccess();
+  for (const CellFrame& fr : img.m_Frames)
+    if (fr.w < 0 || fr.h < 0 || fr.pix.size() != size_t(fr.w) * size_t(fr.h) * 4)
+      return ::testing::AssertionFailure() << "a " << fr.w << "x" << fr.h << " frame of " << fr.pix.size() << " bytes";
+  const size_t F = img.m_wFrames;
+  if (img.m_Frames.size() != F + std::max<size_t>(img.m_Groups.size(), 1) - 1)
+    return ::testing::AssertionFailure() << img.m_Frames.size() << " frames for " << F << " and "
+                                         << img.m_Groups.size() << " groups";
+  const CellFrame& base = img.m_Frames[0];
+  for (size_t g = 1; g < img.m_Groups.size(); ++g) {
+    const CellRect& r = img.m_Groups[g];
+    const CellFrame& part = img.m_Frames[F + g - 1];
+    if (part.w != r.w || part.h != r.h) return ::testing::AssertionFailure() << "part " << g << " is not its group's size";
+    for (int32_t y = 0; y < part.h; ++y)
+      for (int32_t x = 0; x < part.w; ++x) {
+        const int64_t bx = int64_t(r.x) + x, by = int64_t(r.y) + y;
+        if (bx >= 0 && bx < base.w && by >= 0 && by < base.h) continue;
+        const uint8_t* p = &part.pix[(size_t(y) * size_t(part.w) + size_t(x)) * 4];
+        if (p[0] || p[1] || p[2] || p[3])
+          return ::testing::AssertionFailure() << "part " << g << " holds a pixel at " << bx << "," << by
+                                               << " outside the " << base.w << "x" << base.h << " frame 0";
+      }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 Bytes palette(std::mt19937& rng) {
   Bytes p(1024);
   for (size_t i = 0; i < 256; ++i)
@@ -327,16 +374,34 @@ TEST(Abm, MutatedFilesNeverCrash) {
   const Bytes seeds[] = {WriteAbm32(6, 6, random_bgra(rng, 36, true)), WriteAbm24(6, 6, random_bgra(rng, 36, false), true),
                          WriteAbm8(6, 6, pal, idx, true), WriteAbmM8(6, 6, pal, idx, alpha),
                          WriteAbmFrames(1, 6, 6, 1, ff, {{0, 0, {0, 1}}}), WriteAbmFrames(2, 6, 6, 3, gf, {{0, 0, {0, 5, 1}}})};
-  for (const auto& seed : seeds) {
-    for (size_t cut = 0; cut < seed.size(); cut += 1 + seed.size() / 200) {
-      CCellImage img;
-      img.DecodeAbm(Bytes(seed.begin(), seed.begin() + ptrdiff_t(cut)));
+  // One record per seed, as a screen keeps its picture: a file that does not decode leaves the
+  // previous picture whole, one that does holds a picture its drawing can trust.
+  auto decode = [](CCellImage& img, Bytes file, const char* what) {
+    const Held before(img);
+    std::string why;
+    if (img.DecodeAbm(std::move(file), &why) == 0) {
+      EXPECT_FALSE(why.empty()) << what;
+      EXPECT_TRUE(Held(img) == before) << what << ": " << why;
+    } else {
+      EXPECT_TRUE(PartsStayInsideFrameZero(img)) << what;
     }
+  };
+  for (const auto& seed : seeds) {
+    CCellImage img;
+    ASSERT_EQ(img.DecodeAbm(seed), 1);
+    for (size_t cut = 0; cut < seed.size(); cut += 1 + seed.size() / 200)
+      decode(img, Bytes(seed.begin(), seed.begin() + ptrdiff_t(cut)), "cut");
+    const bool groups = &seed == &seeds[5];
     for (int round = 0; round < 300; ++round) {
       Bytes b = seed;
       for (int k = 0; k < 1 + int(rng() % 4); ++k) b[rng() % b.size()] = uint8_t(rng());
-      CCellImage img;
-      img.DecodeAbm(b);
+      if (groups && round % 2) {
+        // A part's frame moved to somewhere near frame 0, often hanging over its edge.
+        const size_t at = read_le32(&seed[66 + 4 * (1 + rng() % 2)]) + 4 * (rng() % 2);
+        const int32_t v = int32_t(rng() % 12) - 3;
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+      }
+      decode(img, b, "mutated");
       img.GetSequenceLength(int32_t(rng() % 4));
     }
   }

@@ -2,6 +2,8 @@
 // the window shown, the glide target, and a choice line with no window.
 #include "input_fixture.h"
 
+#include <cstring>
+
 #include "scene/hover.h"
 
 namespace input_test {
@@ -132,33 +134,55 @@ namespace {
 TEST_F(ChoiceLine, OddWindowValuesNeitherOverflowNorReachOutside) {
   struct Case {
     int32_t x, y, cur_y, chars_per_line, char_spacing;
+    bool on_screen;
   } cases[] = {
-      {INT32_MAX - 3, INT32_MAX - 3, INT32_MAX - 10, 10, 2},
-      {INT32_MIN + 1, -500, INT32_MIN + 1, INT32_MAX, 1000},
-      {100, 400, 30, -4, 2},
+      {INT32_MAX - 3, INT32_MAX - 3, INT32_MAX - 10, 10, 2, false},
+      {INT32_MIN + 1, -500, INT32_MIN + 1, INT32_MAX, 1000, false},
+      {100, 400, 30, -4, 2, true},
   };
+  const size_t screen_bytes = size_t(1280) * 720 * 4;
   for (const Case& c : cases) {
-    CMsgWindow* w = AddWindow();
+    // Every screen holds one mark, so anything drawn shows.
+    for (uint8_t* bits : {g_pSceneBits, g_pComposeBits, g_pPreviousBits, g_pDisplayBits}) std::memset(bits, 0x5A, screen_bytes);
+    CMsgWindow* w = AddWindow(kWndHidden);
     w->m_sX = c.x, w->m_sY = c.y, w->m_sCurY = c.cur_y;
     w->m_cCharsPerLine = c.chars_per_line, w->m_cCharSpacing = c.char_spacing;
     MakeImage(w->m_Frame, 20, 20, {{1, 2, 3}}, "frame");
     MakeImage(w->m_LineIcon, 8, 8, {{1, 2, 3}, {4, 5, 6}}, "icon");
     AddSystemButton(w, "automode", 10, 10);
-    LayoutChoiceList(w, SJ("/" + std::string(60, 'a') + "/はいはいはいはいはいはいはいはいはいはいはいはい/う//").c_str(), nullptr);
+    EXPECT_EQ(LayoutChoiceList(w, SJ("/" + std::string(60, 'a') + "/はいはいはいはいはいはいはいはいはいはいはいはい/う//").c_str(), nullptr), 1);
+    EXPECT_EQ(g_nChoiceCount, 3);
     g_nPendState = PND_SLCT;
     MoveTo(640, 360);
     UpdateMsgHover();
     SelectChoice(w, -1, 1, nullptr);
+    // The box is shown, and where it lies on the screen it is seen.
+    EXPECT_EQ(w->m_cState, kWndShown) << c.x;
+    if (c.on_screen) {
+      EXPECT_NE(Display(c.x, c.y), (Bgr{0x5A, 0x5A, 0x5A}));
+    }
+    EXPECT_EQ(g_nChoiceHover, 1) << c.x;
     OnMsgKey(KEY_DOWN);
+    EXPECT_EQ(g_nChoiceHover, 2) << c.x;
     OnMsgClick(1);
     g_nPendState = PND_PROMPT;
     RefreshScreen();
     UpdateMsgHover();
     GlideCursorToFirstChoice();
+    // Nothing was drawn outside the window's part of the screen.
+    const int64_t l = std::clamp<int64_t>(c.x, 0, 1280), t = std::clamp<int64_t>(c.y, 0, 720);
+    const int64_t r = std::clamp<int64_t>(int64_t(c.x) + 1000, 0, 1280), b = std::clamp<int64_t>(int64_t(c.y) + 250, 0, 720);
+    size_t changed = 0;
+    for (int64_t y = 0; y < 720; ++y)
+      for (int64_t x = 0; x < 1280; ++x) {
+        if (x >= l && x < r && y >= t && y < b) continue;
+        const uint8_t* p = g_pDisplayBits + (size_t(y) * 1280 + size_t(x)) * 4;
+        if (p[0] != 0x5A || p[1] != 0x5A || p[2] != 0x5A) ++changed;
+      }
+    EXPECT_EQ(changed, 0u) << c.x;
     g_ppMsgWindow.clear();
     g_nCurMsgWindow = -1;
   }
-  SUCCEED();
 }
 
 }  // namespace

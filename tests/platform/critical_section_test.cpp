@@ -60,7 +60,7 @@ TEST(CriticalSection, DestroyingAHeldLockReleasesItFirst) {
   auto* cs = new CCriticalSection;
   cs->Enter();
   cs->Enter();
-  delete cs;  // a held std::recursive_mutex must not be destroyed: the sanitizers would see it
+  delete cs;  // a held std::recursive_mutex must not be destroyed (libc++ and ThreadSanitizer stop on it)
   SUCCEED();
 }
 

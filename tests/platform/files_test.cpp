@@ -26,6 +26,9 @@ TEST(Files, ComponentsMatchWithoutRegardToCase) {
   TempDir t;
   touch(t.path / "GRP" / "Bg01.ABM", "abm");
   touch(t.path / "txt" / "START.TXT", "s");
+  touch(t.path / "Zone" / "ZZ.abm");
+  touch(t.path / "GRP" / "[a.bmp");
+  touch(t.path / "GRP" / "@b.bmp");
   plat::set_program_dir(t.path.string());
   struct Case {
     const char* name;
@@ -37,6 +40,12 @@ TEST(Files, ComponentsMatchWithoutRegardToCase) {
       {"TXT\\start.txt", true},
       {"grp\\bg02.abm", false},
       {"grp\\..\\txt\\START.TXT", false},
+      // The ends of the alphabet fold; the bytes next to them do not.
+      {"zONE\\zz.ABM", true},
+      {"grp\\[A.BMP", true},
+      {"grp\\{a.bmp", false},
+      {"grp\\@B.bmp", true},
+      {"grp\\`b.bmp", false},
   };
   for (const auto& c : cases) EXPECT_EQ(plat::file_exists(c.name), c.found) << c.name;
   auto data = plat::read_file(plat::program_dir() + "\\grp\\BG01.abm");
@@ -83,6 +92,21 @@ TEST(Cp932, RoundTripsJapaneseAndKeepsTheWaveDash) {
   EXPECT_EQ(plat::sjis_to_utf8("\x81\x5C"), "―");
   // A lone lead byte does not stop the conversion.
   EXPECT_EQ(plat::sjis_to_utf8("a\x82"), "a\xEF\xBF\xBD");
+}
+
+TEST(Cp932, ABadByteCostsOnlyItself) {
+  // What follows a byte that starts no character survives, in boxes, names and file matching alike.
+  struct Case {
+    const char* what;
+    std::string sjis, utf8;
+  } cases[] = {
+      {"a byte no character uses", "\x80" + SJ("あ"), "\xEF\xBF\xBD" "あ"},
+      {"the last byte value", "\xFF" "A", "\xEF\xBF\xBD" "A"},
+      {"a lead byte before a byte that cannot follow it", "\x81" " x", "\xEF\xBF\xBD" " x"},
+      {"an unassigned pair", "\x85\x40" "b", "\xEF\xBF\xBD" "@b"},
+      {"two bad bytes in a row", "\xFF\xFF" "c", "\xEF\xBF\xBD\xEF\xBF\xBD" "c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::sjis_to_utf8(c.sjis), c.utf8) << c.what;
 }
 
 namespace {

@@ -11,6 +11,72 @@ Bytes Abm24(int w, int h, uint8_t b) { return WriteAbm24(w, h, SceneTest::Solid(
 
 uint8_t Blue(const CSprite& s) { return s.m_Pixels.empty() ? 0 : s.m_Pixels[0]; }
 
+// What a failed load must leave as it was: the picture and everything that says how to draw it.
+struct Picture {
+  int8_t kind, cells;
+  int16_t w, h;
+  uint16_t frames, groups;
+  Bytes pixels, alpha, palette;
+  std::vector<Bytes> frame_pixels;
+  size_t group_recs;
+  std::string name;
+  explicit Picture(const CSprite& s)
+      : kind(s.m_cKind), cells(s.m_cCellsM1), w(s.m_sWidth), h(s.m_sHeight), frames(s.m_wFrames),
+        groups(s.m_wGroups), pixels(s.m_Pixels), alpha(s.m_Alpha), palette(s.m_Palette),
+        group_recs(s.m_GroupRecs.size()), name(s.m_szName) {
+    for (const CellFrame& f : s.m_FrameTable) frame_pixels.push_back(f.pix);
+  }
+  bool operator==(const Picture&) const = default;
+};
+
+// The part of the screen that drawing cell 0 or 1 of two at (x, y) may change, clipped to it:
+// the image's box, or for group animations the boxes of the base frame and of every group.
+RECT Reach(const CSprite& s, int32_t x, int32_t y) {
+  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  auto add = [&](int64_t x0, int64_t y0, int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0) return;
+    l = std::min(l, x0), t = std::min(t, y0), r = std::max(r, x0 + w), b = std::max(b, y0 + h);
+  };
+  if (s.m_cKind == 2) {
+    for (size_t g = 0; g < s.m_GroupRecs.size() && (g == 0 || g < s.m_wGroups); ++g) {
+      const CGroupRec& rec = s.m_GroupRecs[g];
+      add(g == 0 ? x : int64_t(x) + rec.m_nX, g == 0 ? y : int64_t(y) + rec.m_nY, rec.m_nW, rec.m_nH);
+    }
+  } else {
+    add(x, y, s.m_sWidth, s.IsFrameSet() ? s.m_sHeight : s.m_sHeight / 2);
+  }
+  if (l > r) return RECT{};
+  return RECT{int32_t(std::clamp<int64_t>(l, 0, 1280)), int32_t(std::clamp<int64_t>(t, 0, 720)),
+              int32_t(std::clamp<int64_t>(r, 0, 1280)), int32_t(std::clamp<int64_t>(b, 0, 720))};
+}
+
+// One row of a pixel no picture here holds, to fill the screen with and to compare it against.
+const Bytes& MarkRow() {
+  static const Bytes row = [] {
+    Bytes r(1280 * 4);
+    for (size_t i = 0; i < r.size(); i += 4) r[i] = 11, r[i + 1] = 22, r[i + 2] = 33, r[i + 3] = 44;
+    return r;
+  }();
+  return row;
+}
+void Mark(VirtualScreen* vs) {
+  for (int y = 0; y < 720; ++y) std::memcpy(vs->m_pcBits + size_t(y) * 5120, MarkRow().data(), 5120);
+}
+// Whether every pixel outside the rectangle still holds the mark.
+bool MarkedOutside(VirtualScreen* vs, const RECT& in) {
+  const uint8_t* mark = MarkRow().data();
+  for (int y = 0; y < 720; ++y) {
+    const uint8_t* row = vs->m_pcBits + size_t(y) * 5120;
+    if (y < in.top || y >= in.bottom || in.left >= in.right) {
+      if (std::memcmp(row, mark, 5120) != 0) return false;
+    } else if (std::memcmp(row, mark, size_t(in.left) * 4) != 0 ||
+               std::memcmp(row + size_t(in.right) * 4, mark, size_t(1280 - in.right) * 4) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TEST_F(Loader, ExtensionOrderAndLooseBeforeArchive) {
@@ -260,7 +326,9 @@ TEST_F(Loader, PalettisedWithAlphaKeepsItsPaletteAndDraws) {
 }
 
 TEST_F(Loader, DamagedFilesNeverBreakLoadingOrDrawing) {
-  // Every kind, damaged at random places; under the sanitizers a stray read or write fails here.
+  // Every kind, damaged at random places: a file that is refused shows its box and leaves the
+  // sprite's picture as it was, and a draw changes nothing outside the picture's own box. Under
+  // the sanitizers a stray read or write fails here too.
   std::vector<AbmFrame> groups = {{0, 0, 16, 16, 0, Solid(16, 16, 1, 1, 1, 255)},
                                   {2, 2, 4, 4, 1, Solid(4, 4, 2, 2, 2, 255)}};
   std::vector<AbmFrame> frames(2);
@@ -278,6 +346,9 @@ TEST_F(Loader, DamagedFilesNeverBreakLoadingOrDrawing) {
       {"i.bmp", WriteBmp24(16, 16, Solid(16, 16, 9, 8, 7, 255), false)},
   };
   MakeSprites(2);
+  CSprite* s = g_ppSprite[1].get();
+  Loose("good.abm", Abm24(4, 4, 77));
+  ASSERT_TRUE(LoadGraphic(s, "good", 0, nullptr, 1, 0));
   uint32_t rng = 12345;
   auto next = [&] { return rng = rng * 1103515245u + 12345u, rng >> 8; };
   for (int round = 0; round < 30; ++round) {
@@ -291,14 +362,21 @@ TEST_F(Loader, DamagedFilesNeverBreakLoadingOrDrawing) {
       }
       if (next() % 5 == 0) bad.resize(next() % bad.size());
       Loose(name, bad);
-      CSprite* s = g_ppSprite[1].get();
+      const Picture before(*s);
+      const size_t boxes = Boxes().size();
       // Now and then as a full-screen plane, which is slow to draw under the sanitizers.
-      LoadGraphic(s, name, round % 6 == 0 ? 6 : 0, nullptr, 1, int(next() % 2));
+      if (!LoadGraphic(s, name, round % 6 == 0 ? 6 : 0, nullptr, 1, int(next() % 2))) {
+        EXPECT_EQ(Boxes().size(), boxes + 1) << name << " round " << round;
+        EXPECT_TRUE(Picture(*s) == before) << name << " round " << round;
+      }
       s->m_cBlend = int8_t(next() % 7);
       s->m_wCurSeq = uint16_t(next() % 3);
-      for (auto [x, y] : {std::pair{0, 0}, {-8, -8}, {1275, 715}})
+      for (auto [x, y] : {std::pair{0, 0}, {-8, -8}, {1275, 715}}) {
+        Mark(g_pVsScene);
+        const RECT reach = Reach(*s, x, y);
         for (int k = 0; k < 3; ++k) DrawSprite(s, x, y, g_pVsScene, k, 1, 255, 1, 1);
+        EXPECT_TRUE(MarkedOutside(g_pVsScene, reach)) << name << " round " << round << " at " << x << "," << y;
+      }
     }
   }
-  SUCCEED();
 }

@@ -105,6 +105,28 @@ TEST_F(ControlTest, GotoAnotherFileAndALabelHere) {
   EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
 }
 
+TEST_F(ControlTest, AJumpToABlockHereTakesThatBlocksLocalLabels) {
+  Write("START", Main("^gsb(.SUB)\ndebug(\"back\")\n^go(.GO)\ndebug(\"never\")\n"
+                      "::SUB\n^jsb(a)\n^ret\n:a\ndebug(\"a\")\n^ret\n"
+                      "::GO\n^jp(b)\ndebug(\"never\")\n:b\ndebug(\"b\")\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"a", "back", "b"}));
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+}
+
+TEST_F(ControlTest, AReturnFromInsideALoopTakesTheLoopsFrameWithIt) {
+  DeclareInt("i");
+  DeclareInt("n");
+  // The caller's ^endw and ^brk must act on the caller's own loop, not on the one it returned from.
+  Write("START", Main("^wh(%i<3)\n%i+=1\n^jsb(sub)\n^if(%i==2)\n^brk\n^endi\n^endw\ndebug(%i)\ndebug(%n)\n"
+                      "^gsb(.SUB)\ndebug(%n)\n^jp(fin)\n"
+                      ":sub\n^wh(1==1)\n%n+=1\n^ret\n^endw\n:fin\n^go(.FIN)\n"
+                      "::SUB\n^wh(1==1)\n%n+=10\n^ret\n^endw\n::FIN\n"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{IntBox("i", 2), IntBox("n", 2), IntBox("n", 12)}));
+  EXPECT_EQ(g_RootContext.m_pCallStack.Count(), 1u);
+}
+
 TEST_F(ControlTest, MacroCalledTwice) {
   DeclareInt("n");
   Write("START", Main("^macro(\"inc\")\n%n+=1\n^if(%n==2)\ndebug(\"two\")\n^endi\ndebug(%n)\n^endm\ninc\ninc\ndebug(\"done\")\n"));

@@ -1,10 +1,12 @@
 // The blur's running-sum paths against the plain form: the float quotient checked for every
 // window sum and size, then every path byte for byte over sizes that put the cut and whole window
-// stretches, the four-pixel blocks and their leftovers, and the odd last row each in play.
+// stretches, the four-pixel blocks and their leftovers, and the odd last row each in play, and
+// over pictures that drive the sums to their limits.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -87,17 +89,22 @@ struct Path {
 };
 const Path kPaths[] = {{"best", trans::BlurPath::Best}, {"sse2", trans::BlurPath::Sse2}, {"plain", trans::BlurPath::Plain}};
 
-void ExpectSame(int32_t tw, int32_t th, int32_t sw, int32_t sh, const std::vector<float>& xs) {
-  const Pic src(sw, sh, uint32_t(tw * 31 + sw)), start(tw, th, uint32_t(th * 17 + sh));
+void ExpectSameFrom(const Pic& src, const Pic& start, const std::vector<float>& xs, const std::string& what) {
   for (float x : xs) {
     Pic want(start);
     ref::BlurSmear(&want.b, &src.b, x);
     for (const Path& p : kPaths) {
       Pic got(start);
       trans::BlurSmearOn(&got.b, &src.b, x, p.path);
-      ASSERT_EQ(Diff(got, want), "") << p.name << " " << tw << "x" << th << " from " << sw << "x" << sh << " at " << x;
+      ASSERT_EQ(Diff(got, want), "") << p.name << " " << what << " at " << x;
     }
   }
+}
+
+void ExpectSame(int32_t tw, int32_t th, int32_t sw, int32_t sh, const std::vector<float>& xs) {
+  const Pic src(sw, sh, uint32_t(tw * 31 + sw)), start(tw, th, uint32_t(th * 17 + sh));
+  ExpectSameFrom(src, start, xs,
+                 std::to_string(tw) + "x" + std::to_string(th) + " from " + std::to_string(sw) + "x" + std::to_string(sh));
 }
 
 // A progress for every radius 0 .. 320, and the ends and beyond.
@@ -130,6 +137,32 @@ TEST(BlurPaths, TargetsWiderAndNarrowerThanTheSource) {
   const Case cases[] = {{203, 117, 250, 90}, {150, 80, 97, 133}, {33, 5, 700, 4}, {700, 4, 33, 5},
                         {1281, 3, 1281, 3},  {1, 9, 40, 9},      {40, 9, 1, 9}};
   for (const Case& c : cases) ExpectSame(c.tw, c.th, c.sw, c.sh, xs);
+}
+
+TEST(BlurPaths, SumsAtTheirLimits) {
+  // White rows hold the largest sum each window can; a white half beside a black one, and white
+  // and black bands a window or so wide, swing the running sums as far and as fast as they go.
+  struct Case {
+    const char* what;
+    std::function<uint8_t(int32_t x, int32_t y)> value;
+  } cases[] = {
+      {"white", [](int32_t, int32_t) { return uint8_t(255); }},
+      {"white left half", [](int32_t x, int32_t) { return uint8_t(x < 640 ? 255 : 0); }},
+      {"white right half", [](int32_t x, int32_t) { return uint8_t(x < 640 ? 0 : 255); }},
+      {"bands of 321", [](int32_t x, int32_t y) { return uint8_t((x + 97 * y) / 321 % 2 ? 255 : 0); }},
+      {"bands of 641", [](int32_t x, int32_t y) { return uint8_t((x + 13 * y) / 641 % 2 ? 0 : 255); }},
+  };
+  std::vector<float> xs;
+  for (int32_t a = 2; a <= 320; a += a < 120 || a > 240 ? 3 : 13) xs.push_back((float(a) + 0.25f) / 320.0f);
+  for (int32_t a : {127, 128, 129, 255, 256, 257}) xs.push_back((float(a) + 0.25f) / 320.0f);
+  for (const Case& c : cases)
+    for (int32_t w : {1280, 700}) {
+      Pic src(w, 5, 0), start(w, 5, 3);
+      for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < w; ++x)
+          for (int ch = 0; ch < 4; ++ch) src.b.At(x, y)[ch] = ch == 3 ? uint8_t(x) : c.value(x, y);
+      ExpectSameFrom(src, start, xs, std::string(c.what) + " " + std::to_string(w) + " wide");
+    }
 }
 
 TEST(BlurPaths, TheScreen) {
