@@ -42,13 +42,22 @@ Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
     m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
     if (!m_logFile) m_logError = std::strerror(errno);
   }
+  if (!m_cfg.audio_out.empty() && !m_audio.SetWavFile(m_cfg.audio_out)) m_audioError = std::strerror(errno);
+  m_dwAudioStart = m_clock.Now();
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
-  // Time stops at the next scripted event and at the limit, whichever comes first (events past
-  // the limit never come).
+  // Time stops at the next scripted event, at the limit and at the sound's next notification,
+  // whichever comes first (events past the limit never come): a sound thread's answer to it (a
+  // refill, a sound's end) comes at its own millisecond however long the main loop sleeps.
   m_clock.SetNextStop([this]() -> std::optional<uint32_t> {
     std::optional<uint32_t> stop;
     if (m_next < m_events.size()) stop = m_events[m_next].ms;
     if (!m_limitReached && (!stop || static_cast<int32_t>(m_cfg.limit_ms - *stop) < 0)) stop = m_cfg.limit_ms;
+    if (m_cfg.clocked_audio) {
+      if (const std::optional<uint64_t> ms = m_audio.NextNotificationMs()) {
+        const uint32_t at = m_dwAudioStart + static_cast<uint32_t>(*ms);
+        if (!stop || static_cast<int32_t>(at - *stop) < 0) stop = at;
+      }
+    }
     return stop;
   });
 }
@@ -63,6 +72,7 @@ void Runner::Install() {
   b.video = this;
   b.dialogs = this;
   b.trace = this;
+  b.audio = &m_audio;
   if (m_cfg.lock_per_folder) {
     b.instance_suffix = "." + std::to_string(std::hash<std::string>{}(plat::program_dir()));
   }
@@ -94,6 +104,8 @@ void Runner::Log(std::string_view kind, std::string_view fields) {
 }
 
 void Runner::OnAdvance(uint32_t now) {
+  // The sound plays up to the new time before anything due at that time happens.
+  if (m_cfg.clocked_audio) m_audio.AdvanceToMs(uint32_t(now - m_dwAudioStart));
   while (m_next < m_events.size() && time_reached(now, m_events[m_next].ms)) {
     InputEvent e = m_events[m_next++];
     Apply(e);
