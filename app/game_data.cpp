@@ -21,6 +21,7 @@
 #include "scene/random.h"
 #include "scene/scene_idle.h"
 #include "scene/scene_runner.h"
+#include "scene/sound_link.h"
 #include "scene/sprite.h"
 #include "scene/trans_runner.h"
 #include "scene/typewriter.h"
@@ -32,8 +33,7 @@
 #include "script/system_data.h"
 #include "script/text_line.h"
 #include "sound/seams.h"
-
-int32_t g_bSoundReady = 0;
+#include "sound/sound_player.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ void OpenArchives(CQorBase* qb, const std::string& cv_archive) {
 }
 
 void CloseArchives() {
-  g_pArcGrp = g_pArcScr = g_pArcBgm = g_pArcSe = g_pArcCv = nullptr;
+  g_pArcGrp = g_pArcScr = g_pArcBgm = g_pArcSe = nullptr;
+  g_pArcCv = nullptr;
   if (CQorBase* qb = g_App.m_pQorBase)
     for (CArc* a : {&qb->m_arcGrp, &qb->m_arcScr, &qb->m_arcCv, &qb->m_arcBgm, &qb->m_arcSe}) a->Close();
 }
@@ -99,12 +100,15 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   PutRecords(globals, g_pGlobalVarList);
 
   if (qb) OpenArchives(qb, cv_archive);
-  g_bSoundReady = InitSoundPlayer(hwnd);
+  // The sound's requests reach the scene's wait state and sprites through this.
+  InstallSoundSceneLink();
+  g_bSoundReady = g_SoundPlayer.Create(hwnd);
   g_nScriptMode = 0;
 
   // Every later drawing step takes the four screens for granted (the box names the failure).
   if (!VsCreateScreens(hwnd, &g_App.m_nUseMmx)) {
-    ReleaseSoundPlayer();
+    g_SoundPlayer.Release();
+    g_bSoundReady = 0;
     CloseArchives();
     ReleaseScriptEngine();
     return 0;
@@ -150,7 +154,7 @@ void ReleaseGameData() {
   FlushGlobalData();
   g_pfnBeforePumpPass = nullptr;
   StopAvi();
-  ReleaseSoundPlayer();
+  g_SoundPlayer.Release();
   g_bSoundReady = 0;
   SaveReadData();
   SaveSystemData();

@@ -12,8 +12,8 @@
 #include "scene/draw_bands.h"
 #include "scene/raster.h"
 #include "scene/sprite.h"
+#include "sound/chara_check.h"
 
-CLipSyncTiming g_LipSync;
 PixLayerFn g_pfnDrawPixLayer = nullptr;
 ButtonBackdropFn g_pfnButtonBackdrop = nullptr;
 
@@ -98,18 +98,6 @@ uint8_t mul255(int a, int b) {
   return g_ppbyMul255 ? g_ppbyMul255[a][b] : uint8_t(a * b / 255);
 }
 
-// Whether a lip-sync group rests at `elapsed` ms into the voice.
-bool lip_rests(uint32_t elapsed) {
-  uint32_t prev_end = 0;  // an empty table has no earlier end: the mouth stays closed
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t s = g_LipSync.m_adwPairs[i * 2], e = g_LipSync.m_adwPairs[i * 2 + 1];
-    if (s == 0xFFFFFFFFu && e == 0xFFFFFFFFu) return elapsed > prev_end;
-    if (elapsed > s && elapsed < e) return true;
-    prev_end = e;
-  }
-  return false;
-}
-
 // The frame each group of a kind-2 set shows on its next draw (group 0 first), read at `now`.
 std::vector<int32_t> kind2_frames(const CSprite* spr, uint32_t now) {
   std::vector<int32_t> frames;
@@ -122,7 +110,9 @@ std::vector<int32_t> kind2_frames(const CSprite* spr, uint32_t now) {
     const CGroupRec& r = spr->m_GroupRecs[g];
     bool animate;
     if (GetSequenceKind(spr, int32_t(g)) == 2 && r.m_bRunning) {
-      animate = !lip_rested && g_LipSync.m_bActive && !lip_rests(now - g_LipSync.m_dwStart);
+      // The voice's timing says when the mouth rests; without a holder it stays closed.
+      const CCharaCheck* cc = CharaCheck();
+      animate = !lip_rested && cc && !cc->Rests(now - cc->m_dwStart);
       if (!animate) lip_rested = true;
     } else {
       animate = r.m_bRunning != 0;

@@ -1,10 +1,10 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll] [--full-redraw]
-//              GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] [--desktop WxH]
+//              [--poll] [--full-redraw] GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
-// a log and frame dumps out. Two switches give the same game the long way, for comparing:
-// --poll keeps the 1-ms pacing on every pass where the main loop would block while the scene
-// waits; --full-redraw has the refresh recompose the whole scene where it would draw again only
-// the rows that changed.
+// a log, frame dumps and the sound as a WAV file out. Two switches give the same game the long
+// way, for comparing: --poll keeps the 1-ms pacing on every pass where the main loop would block
+// while the scene waits; --full-redraw has the refresh recompose the whole scene where it would
+// draw again only the rows that changed.
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,14 +27,15 @@ namespace {
 
 constexpr const char* kProg = "qor-headless";
 constexpr const char* kUsage =
-    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--desktop WxH] [--poll]\n"
-    "                    [--full-redraw] GAME_DIR\n"
+    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE]\n"
+    "                    [--desktop WxH] [--poll] [--full-redraw] GAME_DIR\n"
     "Runs the game in GAME_DIR with no window or sound device on a virtual clock starting at 0:\n"
     "  --input FILE     timed keys, clicks, wheel, menu commands, box answers and dumps\n"
     "  --ms N           ends the run after N milliseconds of game time (default 60000)\n"
     "  --log FILE       the log of boxes, captions, texts, choices and files (default: none)\n"
     "  --dump-dir DIR   where the dumps of the input file are written as PNG (default: .; made\n"
     "                   when missing)\n"
+    "  --audio-out FILE the sound as a WAV file, 44.1 kHz 16-bit stereo from time 0\n"
     "  --desktop WxH    the desktop's size (default 1920x1080; 1280 wide starts in display mode 1)\n"
     "  --poll           the 1-ms pacing on every pass, where the loop would sleep while the scene waits\n"
     "  --full-redraw    the whole scene recomposed at every refresh (the game must play the same)\n"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     } else if (a == "--dump-dir") {
       if (!value(cfg.dump_dir)) return usage("--dump-dir needs a folder");
       dump_dir_given = true;
+    } else if (a == "--audio-out") {
+      if (!value(cfg.audio_out)) return usage("--audio-out needs a file");
     } else if (a == "--desktop") {
       std::string v;
       if (!value(v)) return usage("--desktop needs WIDTHxHEIGHT");
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
 
   plat::headless::Runner runner(cfg);
   if (!runner.LogError().empty()) return fail(cfg.log_file + ": cannot write the log: " + runner.LogError());
+  if (!runner.AudioError().empty()) return fail(cfg.audio_out + ": cannot write the sound: " + runner.AudioError());
   runner.Schedule(std::move(events));
   // Dumps read the engine's own screens once they exist; before that the window's picture.
   runner.SetScreenSource([](const std::string& which, plat::headless::ScreenView& out) {

@@ -90,6 +90,7 @@ SdlBackend::~SdlBackend() {
   }
   m_painter.reset();
   m_font.reset();
+  m_audio.Close();
   if (m_ready) SDL_Quit();
 }
 
@@ -146,6 +147,7 @@ void SdlBackend::Install() {
   b.clock = &real_clock();
   b.video = this;
   b.dialogs = this;
+  b.audio = &m_audio;
   install_backend(b);
 }
 

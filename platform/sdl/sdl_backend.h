@@ -14,6 +14,7 @@
 #include "platform/sdl/menu_font.h"
 #include "platform/sdl/menu_painter.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace plat::sdl {
 
@@ -85,6 +86,7 @@ class SdlBackend : public IVideo, public IDialogs {
   void TranslateKey(HWND hwnd, const SDL_KeyboardEvent& k, IMessageSink& sink);
 
   std::map<HWND, Native> m_natives;
+  SdlAudio m_audio;
   std::unique_ptr<MenuFont> m_font;
   std::unique_ptr<MenuPainter> m_painter;
   GpuProbe m_probe;
