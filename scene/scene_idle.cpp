@@ -2,16 +2,15 @@
 
 #include "app/core/idle_wait.h"
 #include "app/core/scene_contract.h"
-#include "sound/seams.h"
 #include "scene/action_queue.h"
 #include "scene/scene_runner.h"
 #include "scene/wait_state.h"
 #include "script/system_data.h"
+#include "sound/sound_player.h"
 
 namespace {
 
 constexpr int32_t kTextAction = 75;
-constexpr int kVoiceChannel = 2;
 
 // ms until `deadline`; -1 once it is reached (the next step acts on it).
 int64_t until(uint32_t now, uint32_t deadline) {
@@ -39,7 +38,7 @@ int64_t SceneIdleFor(uint32_t now) {
     case PND_FPROMPT:
       if (g_bAutoMode != 1) return kSceneNoDeadline;
       // Auto mode waits for the voice by asking the channel on every step.
-      if (g_bAutoNoDelay == 1 || SoundChannelBusy(kVoiceChannel)) return -1;
+      if (g_bAutoNoDelay == 1 || g_SoundPlayer.Busy(kVoiceChannel)) return -1;
       return until(now, g_dwAutoDeadline);
     default:
       return -1;
