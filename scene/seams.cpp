@@ -19,6 +19,3 @@ int QuickLoad() { return RefuseScreen("quickload"); }
 void ResetSpritesForTitle() {}
 void ResetScriptButtonsForTitle() {}
 void HideGauges() {}
-
-void CreatePixLayers() {}
-void ReleasePixLayers() {}

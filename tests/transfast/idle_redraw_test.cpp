@@ -120,9 +120,9 @@ TEST_F(IdleRedraw, AFrameSetMovesOnEachRefreshOverTheScene) {
   EXPECT_EQ(seen[1], seen[3]);
 }
 
-TEST_F(IdleRedraw, SpriteEffectsAndTransitionsAreNotItsOwn) {
+TEST_F(IdleRedraw, ItRunsWhileNoEffectOrTransitionHoldsTheHead) {
   Scene("chon(1,\"anim\",100,100,0,0)\n");
-  for (int32_t type : {5, 6, 37, 39, 64, 70, 76, 80}) {
+  for (int32_t type : {5, 6, 37, 76, 80}) {
     SetSceneAction(type);
     EXPECT_EQ(Refresh(), 0) << type;
   }
