@@ -11,6 +11,7 @@
 #include "scene/raster.h"
 #include "scene/trans_runner.h"
 #include "scene/wait_state.h"
+#include "scene/weather.h"
 #include "tests/scene/sprite_fixture.h"
 
 namespace {
@@ -118,6 +119,23 @@ TEST_F(IdleRedraw, AFrameSetMovesOnEachRefreshOverTheScene) {
   EXPECT_NE(seen[0], seen[1]);
   EXPECT_EQ(seen[0], seen[2]);
   EXPECT_EQ(seen[1], seen[3]);
+}
+
+TEST_F(IdleRedraw, WeatherKeepsItDrawingUntilItHasFadedOut) {
+  CreatePixLayers();
+  Scene("chon(1,\"still\",100,100,0,0)\n");
+  EXPECT_EQ(Refresh(), 0);
+  Write("START", "::START\n\nfall(1)\n::END\n");
+  ASSERT_TRUE(Run());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Refresh(), 1);
+  Write("START", "::START\n\nfall(0)\n::END\n");
+  ASSERT_TRUE(Run());
+  int drawn = 0;
+  while (Refresh() == 1 && drawn < 100) ++drawn;
+  // Eleven quarter steps take 255 to nothing; then the still scene draws nothing at all.
+  EXPECT_EQ(drawn, 11);
+  EXPECT_EQ(Refresh(), 0);
+  ReleasePixLayers();
 }
 
 TEST_F(IdleRedraw, ItRunsWhileNoEffectOrTransitionHoldsTheHead) {
