@@ -111,8 +111,8 @@ std::vector<int32_t> kind2_frames(const CSprite* spr, uint32_t now) {
     bool animate;
     if (GetSequenceKind(spr, int32_t(g)) == 2 && r.m_bRunning) {
       // The voice's timing says when the mouth rests; without a holder it stays closed.
-      const CCharaCheck* cc = CharaCheck();
-      animate = !lip_rested && cc && !cc->Rests(now - cc->m_dwStart);
+      const CCharaCheck* voice = CharaCheck();
+      animate = !lip_rested && voice && !voice->Rests(now - voice->m_dwStart);
       if (!animate) lip_rested = true;
     } else {
       animate = r.m_bRunning != 0;

@@ -1,10 +1,10 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] [--desktop WxH]
-//              [--poll] [--full-redraw] GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE]
+//              [--desktop WxH] [--poll] [--full-redraw] GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
 // a log, frame dumps and the sound as a WAV file out. Two switches give the same game the long
-// way, for comparing: --poll keeps the 1-ms pacing on every pass where the main loop would block
-// while the scene waits; --full-redraw has the refresh recompose the whole scene where it would
-// draw again only the rows that changed.
+// way, for comparing: --poll keeps the 1-ms pacing on every pass where the main loop would
+// block while the scene waits; --full-redraw has the refresh recompose the whole scene where it
+// would draw again only the rows that changed.
 #include <unistd.h>
 
 #include <cerrno>

@@ -45,12 +45,19 @@ Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
   if (!m_cfg.audio_out.empty() && !m_audio.SetWavFile(m_cfg.audio_out)) m_audioError = std::strerror(errno);
   m_dwAudioStart = m_clock.Now();
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
-  // Time stops at the next scripted event and at the limit, whichever comes first (events past
-  // the limit never come).
+  // Time stops at the next scripted event, at the limit and at the sound's next notification,
+  // whichever comes first (events past the limit never come): a sound thread's answer to it (a
+  // refill, a sound's end) comes at its own millisecond however long the main loop sleeps.
   m_clock.SetNextStop([this]() -> std::optional<uint32_t> {
     std::optional<uint32_t> stop;
     if (m_next < m_events.size()) stop = m_events[m_next].ms;
     if (!m_limitReached && (!stop || static_cast<int32_t>(m_cfg.limit_ms - *stop) < 0)) stop = m_cfg.limit_ms;
+    if (m_cfg.clocked_audio) {
+      if (const std::optional<uint64_t> ms = m_audio.NextNotificationMs()) {
+        const uint32_t at = m_dwAudioStart + static_cast<uint32_t>(*ms);
+        if (!stop || static_cast<int32_t>(at - *stop) < 0) stop = at;
+      }
+    }
     return stop;
   });
 }

@@ -15,6 +15,7 @@
 
 #include "platform/cp932.h"
 #include "tests/archive/run_tool.h"
+#include "tests/play/demo_folder.h"
 #include "tests/play/play_log.h"
 
 namespace {
@@ -94,11 +95,8 @@ std::vector<Game> Games() {
 class IdlePaths : public ::testing::TestWithParam<Game> {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qor_idle_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ToolRun r = run_tool("mkdemo", {std::string(QOR_SOURCE_DIR) + "/demo", (dir / "demo").string()}, dir);
-    ASSERT_EQ(r.status, 0) << r.err;
+    dir = MakeDemoFolder("qor_idle");
+    ASSERT_FALSE(dir.empty());
     if (const char* s = GetParam().script) {
       // Script lines end in CR LF, as the demo's own.
       std::string text;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/app_init.h"
@@ -176,6 +177,7 @@ class SdlPresent : public ::testing::TestWithParam<plat::sdl::PresentPath>, publ
     ASSERT_TRUE(Start(GetParam()));
   }
   void TearDown() override { Stop(); }
+  void ExpectCard(const Shot& s, const SDL_Rect& at) const;
 };
 
 }  // namespace
@@ -301,26 +303,52 @@ void expect_close(const Difference& d) {
   EXPECT_LT(d.share_over_2, 0.02);
 }
 
-// A change of a few pixels reaches the window where it is, in every mode: only that part is
-// sent (the surface path scales only what the change reaches), and the whole frame is still
-// right afterwards.
-TEST_P(SdlPresent, ASmallChangeShowsInEveryMode) {
-  for (int mode : {0, 2, 1}) {
-    SCOPED_TRACE(mode);
+// The shot holds the card at `at`: exactly, or as closely as two linear filters agree where the
+// renderer scales.
+void SdlPresent::ExpectCard(const Shot& s, const SDL_Rect& at) const {
+  ASSERT_GE(s.w, at.x + at.w);
+  ASSERT_GE(s.h, at.y + at.h);
+  const Difference d = difference(s, at, expected_picture(card, at));
+  if (at.w != 1280 && GetParam() == plat::sdl::PresentPath::Renderer) expect_close(d);
+  else EXPECT_EQ(d.largest, 0);
+}
+
+// Every switch of the display mode, to full screen and back to the window, each way: the whole
+// frame is right after it and the cursor maps through the picture's new place; then a change of
+// a few pixels reaches the window where it is (the surface path sends and scales only what the
+// change reaches) and the whole frame is still right afterwards.
+TEST_P(SdlPresent, EverySwitchOfModeShowsTheFrameAndMapsTheCursor) {
+  int from = 0;
+  for (int mode : {2, 1, 0, 1, 2, 0}) {
+    SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(mode));
+    from = mode;
     SetScreenMode(g_hWnd, mode);
-    Show();
+    {
+      const Shot s = Show();
+      const SDL_Rect at = picture_place();
+      if (mode == 0) {
+        EXPECT_EQ(s.w, 1280);
+        EXPECT_EQ(s.h, 740);
+      } else {
+        EXPECT_EQ(s.w, plat::system_metric(plat::Metric::ScreenWidth));
+        EXPECT_EQ(s.h, plat::system_metric(plat::Metric::ScreenHeight));
+      }
+      ExpectCard(s, at);
+      // In the window the client area is the picture (below the strip); in full screen the
+      // client area is the screen and the picture lies at `at`.
+      const int dx = mode == 0 ? 0 : at.x, dy = mode == 0 ? 0 : at.y;
+      for (POINT p : {POINT{0, 0}, POINT{at.w / 2, at.h / 2}, POINT{at.w - 1, at.h - 1}}) {
+        const POINT g = CursorAt(POINT{p.x + dx, p.y + dy});
+        EXPECT_EQ(g.x, p.x * 1280 / at.w);
+        EXPECT_EQ(g.y, p.y * 720 / at.h);
+      }
+    }
     std::vector<uint8_t> square(size_t(37) * 23 * 4);
     for (size_t i = 0; i < square.size(); ++i) square[i] = uint8_t(i * 7 + mode * 50);
     plat::blit_to_window(g_hWnd, square.data(), 37, 23, 37 * 4, 601, 333, 37, 23, 0, 0);
     for (int y = 0; y < 23; ++y)
       std::memcpy(&card[(size_t(333 + y) * 1280 + 601) * 4], &square[size_t(y) * 37 * 4], 37 * 4);
-    const Shot s = Show();
-    const SDL_Rect at = picture_place();
-    ASSERT_GE(s.w, at.x + at.w);
-    ASSERT_GE(s.h, at.y + at.h);
-    const Difference d = difference(s, at, expected_picture(card, at));
-    if (at.w != 1280 && GetParam() == plat::sdl::PresentPath::Renderer) expect_close(d);
-    else EXPECT_EQ(d.largest, 0);
+    ExpectCard(Show(), picture_place());
   }
 }
 
