@@ -226,7 +226,9 @@ TEST_F(Weather, OurParticleImagesDecodeAtTheirSizesWithSoftEdges) {
       }
     EXPECT_GT(partial, 0) << c.name;
     EXPECT_GT(clear, 0) << c.name;
-    if (c.name[0] != 'R') EXPECT_GT(opaque, 0) << c.name;
+    if (c.name[0] != 'R') {
+      EXPECT_GT(opaque, 0) << c.name;
+    }
     CBuffer::Release(&b);
   }
   EXPECT_EQ(FindImageResource("SNOW03"), nullptr);
