@@ -19,7 +19,7 @@
 #include "gfx/virtual_screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
-#include "scene/action_queue.h"
+#include "scene/compose.h"
 #include "scene/graphics_loader.h"
 #include "scene/idle_redraw.h"
 #include "scene/refresh.h"
@@ -106,9 +106,10 @@ World& world() {
 
 // Each iteration times one full-screen memcpy and then one refresh, so that the ratio compares
 // the two under the same load; the reported time is the refresh's alone.
+// Argument 1: with snow and the overlay; 0: the animated character alone.
 void BM_RefreshAnimatedWithSnowAndOverlay(benchmark::State& st) {
   World& w = world();
-  w.Set("chr01", true);
+  w.Set("chr01", st.range(0) == 1);
   double refresh_ns = 0, copy_ns = 0;
   for (auto _ : st) {
     const auto a = std::chrono::steady_clock::now();
@@ -126,7 +127,7 @@ void BM_RefreshAnimatedWithSnowAndOverlay(benchmark::State& st) {
   st.counters["x_memcpy"] = refresh_ns / copy_ns;
   st.counters["memcpy_us"] = copy_ns / double(st.iterations()) / 1000.0;
 }
-BENCHMARK(BM_RefreshAnimatedWithSnowAndOverlay)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAnimatedWithSnowAndOverlay)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A still scene: the refresh composes and presents nothing.
 void BM_RefreshStill(benchmark::State& st) {

@@ -112,7 +112,7 @@ int move(const CSceneAction& a) {
   const int64_t elapsed = elapsed_of(p[6], duration);
   const bool fading_out = type == 45 || type == 47;
   if (elapsed >= duration) {
-    if (fading_out) HideSprites(p[0]);
+    if (fading_out && p[0] >= 0) HideSprites(p[0]);
     if (type <= 45) DrawSpritesOffsetStep(p[0], p[1], p[2], p[3], p[4]);
     else DrawSpritesOffsetStep(p[0], p[1], p[2], 0, 0);
     composition_everywhere();
@@ -175,7 +175,7 @@ int rotate(const CSceneAction& a) {
   const int32_t duration = duration_of(p[3]);
   const int64_t elapsed = elapsed_of(p[4], duration);
   if (elapsed >= duration) {
-    HideSprites(p[0]);
+    if (p[0] >= 0) HideSprites(p[0]);
     const CSprite* s = SpriteAt(p[0]);
     DrawSpritesOffsetStep(p[0], s ? s->m_sX : 0, s ? s->m_sY : 0, 0, 0);
     composition_everywhere();

@@ -25,14 +25,9 @@ class SpriteEffects : public SceneTest {
  public:
   void SetUp() override {
     SceneTest::SetUp();
-    InstallTransitionRunner();
-    InstallSceneActionRunner();
-    s_qor->m_nTransitionMark = 0;
-    s_qor->m_nRasterState = 0;
+    UseSceneRunners();
     g_nMsgMode = MSG_NORMAL;
     g_bEffectsOff = 0;
-    g_nCurMsgWindow = -1;
-    g_ppMsgWindow.clear();
     Loose("bg01.abm", WriteAbm24(1280, 720, Solid(1280, 720, 90, 60, 30, 255), true));
     Loose("red.abm", WriteAbm32(100, 100, Solid(100, 100, 0, 0, 250, 255)));
     Loose("green.abm", WriteAbm32(100, 100, Solid(100, 100, 0, 250, 0, 255)));
@@ -55,12 +50,7 @@ class SpriteEffects : public SceneTest {
     ASSERT_TRUE(Run());
     m_t0 = plat::time_ms();
   }
-  static int Refresh() {
-    CBuffer display, scene;
-    VsView(g_pVsDisplay, &display);
-    VsView(g_pVsScene, &scene);
-    return RunSceneAction(&display, &scene);
-  }
+  static int Refresh() { return RunHeadAction(); }
   void At(uint32_t ms) { s_runner->Clock().Sleep(m_t0 + ms - s_runner->Clock().Now()); }
   // Whether the pixel shows that colour (the opaque blit may round a channel by a few steps).
   static bool Shows(VirtualScreen* vs, int x, int y, const std::vector<int>& c) {

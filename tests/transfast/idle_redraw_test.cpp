@@ -45,14 +45,9 @@ class IdleRedraw : public SceneTest {
  public:
   void SetUp() override {
     SceneTest::SetUp();
-    InstallTransitionRunner();
-    InstallSceneActionRunner();
-    s_qor->m_nTransitionMark = 0;
-    s_qor->m_nRasterState = 0;
+    UseSceneRunners();
     s_qor->m_nRasterKind = 0;
     g_nWaveAmp = g_nWavePhase = 0;
-    g_nCurMsgWindow = -1;
-    g_ppMsgWindow.clear();
     std::vector<AbmFrame> frames(2);
     frames[0].bgra = Solid(64, 32, 0, 0, 200, 255);
     frames[1].bgra = Solid(64, 32, 0, 200, 0, 255);
@@ -73,12 +68,7 @@ class IdleRedraw : public SceneTest {
     ASSERT_EQ(SceneHeadActionType(), 0);
     Fill(g_pVsDisplay, 1, 2, 3, 4);
   }
-  int Refresh() {
-    CBuffer display, scene;
-    VsView(g_pVsDisplay, &display);
-    VsView(g_pVsScene, &scene);
-    return RunSceneAction(&display, &scene);
-  }
+  int Refresh() { return RunHeadAction(); }
 };
 
 TEST_F(IdleRedraw, DrawsOnlyWhenSomethingMovesAndNothingHoldsIt) {
