@@ -68,7 +68,8 @@ const CSceneAction* slide_of(int32_t i) {
 void DrawSpritesMoveStep(int32_t sprite, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t alpha, int64_t n,
                          int64_t d) {
   draw_normal_sprites(g_pVsDisplay, [&](int32_t i, CSprite*, std::vector<Place>& at) {
-    if (i == sprite) at[0] = {along(x0, int32_t(int64_t(x0) + dx), n, d), along(y0, int32_t(int64_t(y0) + dy), n, d), alpha};
+    if (i != sprite) return;
+    at[0] = {along(x0, int32_t(int64_t(x0) + dx), n, d), along(y0, int32_t(int64_t(y0) + dy), n, d), alpha};
   });
   weather_on_display();
 }

@@ -100,7 +100,8 @@ bool CPixLayer::Step(ParticleNode& p) const {
   } else {
     v = 2 + p.m_bLarge;
     // The sway: -1, 0 or +1 by the phase.
-    if (p.m_nY > 0) p.m_nX += static_cast<int32_t>(g_anWaveTable[size_t(std::clamp(p.m_nPhase, 0, 64))] / 32.0 + 0.5) - 1;
+    const int32_t sway = g_anWaveTable[size_t(std::clamp(p.m_nPhase, 0, 64))];
+    if (p.m_nY > 0) p.m_nX += static_cast<int32_t>(sway / 32.0 + 0.5) - 1;
     if (++p.m_nPhase > 64) p.m_nPhase = 0;
   }
   p.m_nY += v;
