@@ -6,8 +6,9 @@
 #include "platform/files.h"
 #include "platform/name_chars.h"
 #include "platform/window.h"
+#include "screens/save_capture.h"
 #include "screens/seams.h"
-#include "script/seams.h"
+#include "script/save_slot.h"
 
 int CQorBase::RunSaveMode() {
   if (!m_bSaveEnabled) return 0;
@@ -27,7 +28,7 @@ int CQorBase::QuickSave() {
 
 int CQorBase::QuickLoad() {
   if (!m_bLoadEnabled) return 0;
-  return LoadGameSlot(100);
+  return LoadGame(kQuickSaveSlot, 1);
 }
 
 int CQorBase::WriteBmpFile(const std::string& name, const void* data, size_t size) {

@@ -73,6 +73,7 @@ int CQorBase::EnsureSaveFolder(const char* sub) {
 int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   // The layers below reach the quick-save runner through the screen contract.
   g_pfnQuickSave = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->QuickSave() : 0; };
+  g_pfnRunMsgMode = [](int kind) { return g_App.m_pQorBase ? g_App.m_pQorBase->RunMsgMode(kind) : -1; };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;

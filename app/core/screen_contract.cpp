@@ -15,6 +15,7 @@ int refuse_ending() { return RefuseScreen("ending"); }
 int refuse_config() { return RefuseScreen("config"); }
 int refuse_stigma(int mode) { return RefuseScreen(mode == 0 ? "stigma\t0" : mode == 1 ? "stigma\t1" : "stigma\t2"); }
 int nothing_saved() { return 0; }
+int no_box(int) { return -1; }
 }  // namespace
 
 ScreenRunFn g_pfnRunCGMode = refuse_cg;
@@ -24,3 +25,4 @@ ScreenRunFn g_pfnRunEndMode = refuse_ending;
 ScreenRunFn g_pfnRunConfigMode = refuse_config;
 int (*g_pfnRunStigmaMode)(int mode) = refuse_stigma;
 ScreenRunFn g_pfnQuickSave = nothing_saved;
+int (*g_pfnRunMsgMode)(int kind) = no_box;

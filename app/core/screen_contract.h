@@ -19,6 +19,11 @@ extern int (*g_pfnRunStigmaMode)(int mode);
 // screen is built.
 extern ScreenRunFn g_pfnQuickSave;
 
+// The yes/no box of a kind (0 quick load, 1 quit, 2 back to title, 3 settings reset) as
+// CQorBase::RunMsgMode runs it, which the shell sets when it starts: 1 yes, 2 no, -1 not shown
+// (the asking code then asks with a system box), as the stand-in answers.
+extern int (*g_pfnRunMsgMode)(int kind);
+
 // The stand-in of a screen that is not part of this build: -1, and the log says which was
 // asked for.
 int RefuseScreen(const char* name);
