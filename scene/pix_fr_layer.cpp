@@ -45,7 +45,12 @@ int CPixFrLayer::Reload(const std::string& name) {
 }
 
 int CPixFrLayer::Load(const std::string& name) {
-  if (!Reload(name)) return 0;
+  // The old picture is gone with a failed load: a layer left on would count as running with
+  // nothing to show.
+  if (!Reload(name)) {
+    m_nState = 0;
+    return 0;
+  }
   m_nState = 1;
   m_nOffsetX = m_pcPixFr->Width();
   m_nOffsetY = m_pcPixFr->Height();

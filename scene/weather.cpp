@@ -1,5 +1,7 @@
 #include "scene/weather.h"
 
+#include <string>
+
 #include "gfx/buffer.h"
 #include "gfx/virtual_screen.h"
 #include "scene/compose.h"
@@ -44,6 +46,26 @@ void DrawPixLayer(VirtualScreen* target, int advance) {
 }
 
 int32_t IsLayerActive() { return g_PixLayer.m_nState != kLayerOff ? g_PixLayer.m_nState : g_PixFrLayer.m_nState; }
+
+void RestorePixLayers(int32_t particles, int32_t kind, int32_t overlay, const std::string& name, int32_t dx,
+                      int32_t dy) {
+  if (particles == kLayerOff) {
+    g_PixLayer.m_nState = kLayerOff;
+  } else if (particles == kLayerOn) {
+    g_PixLayer.m_nKind = kind < 0 ? kPetals : kind > 2 ? kSnow : kind;
+    g_PixLayer.m_nState = kLayerOn;
+    g_PixLayer.m_nAlpha = 255;
+    g_PixLayer.SetSizes();
+    g_PixLayer.ResetFrames();
+  } else if (particles == kLayerFading && g_PixLayer.m_nState != kLayerOff) {
+    g_PixLayer.m_nState = kLayerFading;
+  }
+  if (overlay == kLayerOff) g_PixFrLayer.m_nState = kLayerOff;
+  else if (overlay == kLayerOn) g_PixFrLayer.Load(name);
+  else if (overlay == kLayerFading && g_PixFrLayer.m_nState != kLayerOff) g_PixFrLayer.m_nState = kLayerFading;
+  g_PixFrLayer.m_nDx = dx;
+  g_PixFrLayer.m_nDy = dy;
+}
 
 void PixLayersOff() {
   g_PixLayer.m_nState = kLayerOff;

@@ -3,6 +3,7 @@
 // `fall` and `filter` commands.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "scene/pix_fr_layer.h"
 #include "scene/pix_layer.h"
@@ -22,3 +23,7 @@ void DrawPixLayer(VirtualScreen* target, int advance);
 int32_t IsLayerActive();
 // A return to the title: both off at once, the particles' kind none.
 void PixLayersOff();
+// A loaded game's layers: each one's saved state (0 off, 1 on, 2 fading out), the particles'
+// kind, the overlay's picture and its scroll steps.
+void RestorePixLayers(int32_t particles, int32_t kind, int32_t overlay, const std::string& name, int32_t dx,
+                      int32_t dy);

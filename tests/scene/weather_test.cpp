@@ -277,11 +277,43 @@ TEST_F(Weather, FallAndFilterSwitchTheLayersOnAndLetThemFadeOut) {
   EXPECT_EQ(g_PixLayer.m_nKind, kPetals);
   for (int i = 0; i < 20; ++i) DrawPixLayer(g_pVsCompose, 1);
   EXPECT_EQ(IsLayerActive(), kLayerOff);
-  // A filter whose picture is missing leaves the overlay off and shows nothing.
-  Write("START", "::START\n\nfilter(1,\"nothing\",1,1)\n::END\n");
+  // A filter whose picture is missing, even over one that runs, leaves the overlay off and shows
+  // nothing.
+  Write("START", "::START\n\nfilter(1,\"fog\",1,1)\nfilter(1,\"nothing\",1,1)\n::END\n");
   ASSERT_TRUE(Run());
   EXPECT_EQ(g_PixFrLayer.m_nState, kLayerOff);
   EXPECT_TRUE(Boxes().empty());
+  ReleasePixLayers();
+}
+
+TEST_F(Weather, ALoadedGameRestartsItsLayersFromTheirSavedStates) {
+  CreatePixLayers();
+  Overlay(1280, 720);
+  struct Case {
+    int32_t particles, kind, overlay;
+    const char* name;
+    int32_t before;  // both layers' state before the load
+    int32_t want_particles, want_kind, want_overlay;
+  } cases[] = {
+      {1, -3, 1, "fog", kLayerOff, kLayerOn, kPetals, kLayerOn},
+      {1, 9, 0, "fog", kLayerOn, kLayerOn, kSnow, kLayerOff},
+      {2, 1, 2, "fog", kLayerOff, kLayerOff, kSnow, kLayerOff},   // fading only what runs
+      {2, 1, 2, "fog", kLayerOn, kLayerFading, kRain, kLayerFading},
+      {0, 1, 1, "none", kLayerOn, kLayerOff, kRain, kLayerOff},   // a picture that is gone: off
+  };
+  for (const Case& c : cases) {
+    g_PixLayer.m_nKind = c.want_kind;
+    g_PixLayer.m_nState = g_PixFrLayer.m_nState = c.before;
+    if (c.before == kLayerOff) g_PixFrLayer.m_nState = kLayerOff;
+    RestorePixLayers(c.particles, c.kind, c.overlay, c.name, 3, -1);
+    EXPECT_EQ(g_PixLayer.m_nState, c.want_particles) << c.particles << " " << c.kind;
+    EXPECT_EQ(g_PixLayer.m_nKind, c.want_kind) << c.particles << " " << c.kind;
+    EXPECT_EQ(g_PixFrLayer.m_nState, c.want_overlay) << c.overlay << " " << c.name;
+    EXPECT_EQ(g_PixFrLayer.m_nDx, 3);
+    if (c.want_particles == kLayerOn) {
+      EXPECT_EQ(g_PixLayer.m_nAlpha, 255);
+    }
+  }
   ReleasePixLayers();
 }
 
