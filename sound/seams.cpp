@@ -1,14 +1,4 @@
 #include "sound/seams.h"
 
-int InitSoundPlayer(HWND) { return 0; }
-void ReleaseSoundPlayer() {}
-int PlaySoundFile(int32_t, const std::string&, const std::string&, int32_t) { return 0; }
-void SoundFadeTick() {}
-bool SoundChannelBusy(int) { return false; }
-void StopSoundChannel(int) {}
-void MarkVoiceEndPosted() {}
-bool LastSeUsedWait() { return false; }
-void StopMusicForTitle() {}
-void OnSoundEnd(uintptr_t) {}
 void StopAvi() {}
 void StartParkedMovieThread() {}

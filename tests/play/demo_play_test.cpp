@@ -97,7 +97,7 @@ std::string ReadingInput() {
 }
 
 TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
-  const ToolRun r = Play(ReadingInput(), 46000);
+  const ToolRun r = Play(ReadingInput(), 50000);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -114,7 +114,7 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
       "[花子]「本当は、三十分前からいたでしょう。」\\f",
       "[太郎]「……どうして分かったの？」\\f",
       "花子は笑って、太郎の肩の木の葉を払った。\\f",
-      "[花子]「ほら、ここに証拠があるもの。」\\f",
+      "[花子]「\\c0003ほら、ここに証拠があるもの。」\\f",
       "二人は並んで、夜の町へ歩き出した。\\f",
       "[太郎]「さて、どこへ行こうか。」",
       "二人はしばらく、その場で風の音を聞いていた。\\f",
@@ -154,9 +154,10 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   in += "7000 mouse 640 548\n7020 dump title\n" + Click(7050) + "7700 dump endings\n" + Click(7800, "right");
   in += "8400 dump back\n8500 mouse 640 608\n" + Click(8550);
   in += "9000 mouse 640 668\n" + Click(9050) + "9400 mouse 576 410\n" + Click(9450);
-  std::ofstream(dir / "input.txt") << in;
+  // The logo holds a second longer for its sound's end.
+  std::ofstream(dir / "input.txt") << Shift(in, 1000);
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "12000", "--log", (dir / "log.txt").string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", "13000", "--log", (dir / "log.txt").string(),
                               "--dump-dir", dir.string(), (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -170,7 +171,7 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music", "config"}));
   // Quitting with Yes ends the run well before its limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 10000);
+  EXPECT_LT(log.back().ms, 12000);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
                   back = ReadDump(slurp(dir / "back.png"));
   ASSERT_TRUE(title.ok && endings.ok && back.ok);

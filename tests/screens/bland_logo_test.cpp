@@ -25,6 +25,12 @@ int Mul(int m, int v) { return (v * (m + 1)) >> 8; }
 
 class BlandLogo : public FixtureGame {
  protected:
+  // The game has no sounds, so the logo's sound is reported missing; nothing else is.
+  static bool OnlyTheSoundMissing(const PlayRun& r) {
+    for (const std::string& box : r.Fields("box"))
+      if (box.find("aa_sys00") == std::string::npos) return false;
+    return true;
+  }
   // When the game began: the caption its first line set.
   static int GameStart(const PlayRun& r) { return r.First("caption", "game"); }
   static int Red(const PlayRun& r, const std::string& dump) {
@@ -77,7 +83,7 @@ TEST_F(BlandLogo, FadesInHoldsAndFadesOutBothLogosOnTheClock) {
     }
     last = red;
   }
-  EXPECT_TRUE(r.Fields("box").empty());
+  EXPECT_TRUE(OnlyTheSoundMissing(r));
 }
 
 TEST_F(BlandLogo, CancelDecideAndCtrlCutItAsTheyShould) {
@@ -105,7 +111,7 @@ TEST_F(BlandLogo, CancelDecideAndCtrlCutItAsTheyShould) {
     const int start = GameStart(r);
     EXPECT_GE(start, c.from);
     EXPECT_LE(start, c.to);
-    EXPECT_TRUE(r.Fields("box").empty());
+    EXPECT_TRUE(OnlyTheSoundMissing(r));
   }
 }
 

@@ -1,6 +1,8 @@
 // Quitting and going back to the title ask through the yes/no box, through qor-headless: a
 // scripted click or keys answer it; where the box's picture is missing, the system box asks the
 // same question as before.
+#include <algorithm>
+
 #include "platform/cp932.h"
 #include "tests/play/fixture_game.h"
 #include "tests/screens/screen_fixture.h"
@@ -22,7 +24,8 @@ class Confirm : public FixtureGame {
  protected:
   void SetUp() override {
     FixtureGame::SetUp();
-    m_files = {{"txt/TITLE.TXT", ScriptFile("::START\n\ntitle(\"TITLE\")\nwait(100000)\n")}};
+    m_files = screen_test::ScreenSounds();
+    m_files.push_back({"txt/TITLE.TXT", ScriptFile("::START\n\ntitle(\"TITLE\")\nwait(100000)\n")});
   }
 };
 
@@ -68,10 +71,13 @@ TEST_F(Confirm, QuittingAsksThroughTheBox) {
     EXPECT_EQ(r.Fields("box"), c.boxes);
     EXPECT_EQ(r.First("limit") == -1, c.quits);
     if (c.quits && c.box_image) {
-      // After the answer the box fades out (three steps) and waits for 100 ms of silence.
+      // After the answer the box fades out (three steps) and waits for 100 ms of silence after
+      // the quit sound's end.
       const int ended = r.log.back().ms;
-      EXPECT_GE(ended, c.answered + 3 * 15 + 100);
-      EXPECT_LE(ended, c.answered + 250);
+      const int silent_from = std::max(c.answered + 3 * 15, r.First("sound", "3\tend\taa_sys03"));
+      EXPECT_NE(r.First("sound", "3\tplay\taa_sys03"), -1);
+      EXPECT_GE(ended, silent_from + 100);
+      EXPECT_LE(ended, silent_from + 250);
     }
   }
 }

@@ -26,6 +26,7 @@
 #include "tests/play/dump_reader.h"
 #include "tools/writers/image_writers.h"
 #include "tools/writers/sheet_writer.h"
+#include "tools/writers/sound_writers.h"
 
 namespace screen_test {
 
@@ -44,6 +45,16 @@ inline Bytes FlatBmp(uint8_t b, uint8_t g, uint8_t r) {
 }
 inline Bgr ColourOf(SheetColour c) { return {c.b, c.g, c.r}; }
 
+// The screens' sounds as loose files of the game folder: each is looked for there before the
+// sound archive, and a sound found nowhere is reported by a box. Short, so no wait lasts.
+inline std::vector<std::pair<std::string, Bytes>> ScreenSounds() {
+  const Bytes quiet = WriteWav(22050, 1, 16, Bytes(2 * 220, 0));
+  std::vector<std::pair<std::string, Bytes>> out;
+  for (const char* name : {"aa_sys00", "aa_sys03", "aa_sys04", "aa_sys05", "aa_sys06", "aa_sys07"})
+    out.push_back({std::string("se/") + name + ".wav", quiet});
+  return out;
+}
+
 // Each colour byte within `tol` of the expected one (a blend at alpha 255 lands one short).
 inline ::testing::AssertionResult Near(const Bgr& got, const Bgr& want, int tol = 2) {
   for (size_t i = 0; i < 3; ++i)
@@ -61,6 +72,7 @@ class ScreenTest : public ::testing::Test {
     runner = std::make_unique<plat::headless::Runner>(cfg);
     runner->Install();
     g_nScreenMode = 0;
+    for (const auto& [path, bytes] : ScreenSounds()) game.Write(path, std::string(bytes.begin(), bytes.end()));
     ASSERT_EQ(AppInit(nullptr), 1);
     q = g_App.m_pQorBase;
     // The tests run the screens themselves; no script steps meanwhile.
