@@ -3,13 +3,17 @@
 // it is torn down.
 #pragma once
 #include "screens/bland_logo.h"
+#include "screens/cg_mode.h"
 #include "screens/end_mode.h"
+#include "screens/h_mode.h"
 #include "screens/msg_mode.h"
 
 struct CScreenSet {
   CBlandLogo logo;
   CEndMode end;
   CMsgMode msg;
+  CCGMode cg;
+  CHMode scene;
 };
 
 // Null outside a run.

@@ -66,6 +66,8 @@ class CQorBase : public IWinHook {
   void OnKeySkip();
   // Modal screens and their fallbacks.
   int RunEndMode();
+  int RunCGMode();
+  int RunHMode();
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();
