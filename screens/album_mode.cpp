@@ -37,7 +37,6 @@ int CAlbumModeBase::CountLists() const {
 bool CAlbumModeBase::LoadList() {
   m_List = {};
   if (!LoadAlbumList(m_Kind, m_nCategory, m_hWnd, &m_List)) return false;
-  m_nPage = 0;
   const int32_t items = int32_t(m_List.items.size());
   m_nPages = std::min((items + kAlbumSlots - 1) / kAlbumSlots, kAlbumMaxPages);
   return true;
@@ -174,6 +173,7 @@ void CAlbumModeBase::OnDecide() {
       m_nCategory = was;
       LoadList();
     }
+    m_nPage = 0;
     ComputeFlags();
     if (!LoadBackground() || !LoadSheet()) return FailEnter();
     RedrawPage();

@@ -38,7 +38,7 @@ class CAlbumModeBase : public IProgMode {
   AlbumList m_List;
 
  protected:
-  // Loads the current category's list: on success page 0 and its page count.
+  // Loads the current category's list and its page count.
   bool LoadList();
   // The enabled flags, and which rows of the page's thumbnails are unlocked.
   void ComputeFlags();

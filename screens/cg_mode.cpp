@@ -19,6 +19,7 @@ void CCGMode::Enter() {
   BeginEnter();
   m_nHover = m_nPrevHover = kNoButton;
   if (!LoadList()) return FailEnter();
+  m_nPage = 0;
   ComputeFlags();
   if (!LoadFixedImages()) return FailEnter();
   ViewerFadeOut();

@@ -27,9 +27,8 @@ void CHMode::Enter() {
   if (m_nPage == -1) m_nPage = 0;
   m_bChosen = 0;
   m_nHover = m_nPrevHover = kNoButton;
-  // The list starts on page 0; a replay comes back to the page it left.
-  const int32_t page = m_nPage;
-  if (LoadList()) m_nPage = page < m_nPages ? page : 0;
+  // A replay comes back to the page it left.
+  if (LoadList() && m_nPage >= m_nPages) m_nPage = 0;
   ComputeFlags();
   if (!LoadFixedImages()) return FailEnter();
   FadeInPage();
