@@ -146,18 +146,21 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
 }
 
 // The title after the logo: each button opens its screen, and the ones not built yet are refused;
-// the ending list shows over the title and gives it back; "終了" asks through the yes/no box.
+// the galleries open and are left, the ending list shows over the title and gives it back; "終了"
+// asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
-  std::string in;
-  const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
-  for (int i = 0; i < 4; ++i) in += std::to_string(5000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(5050 + 500 * i);
-  in += "7000 mouse 640 548\n7020 dump title\n" + Click(7050) + "7700 dump endings\n" + Click(7800, "right");
-  in += "8400 dump back\n8500 mouse 640 608\n" + Click(8550);
-  in += "9000 mouse 640 668\n" + Click(9050) + "9400 mouse 576 410\n" + Click(9450);
+  std::string in = "5000 mouse 640 308\n" + Click(5050);  // load
+  // The CG gallery, left with the cancel key; the scene gallery the same, and the title again.
+  in += "5500 mouse 640 368\n" + Click(5550) + Click(6500, "right");
+  in += "7000 mouse 640 428\n" + Click(7050) + Click(7800, "right");
+  in += "9000 mouse 640 488\n" + Click(9050);  // music
+  in += "9500 mouse 640 548\n9520 dump title\n" + Click(9550) + "10200 dump endings\n" + Click(10300, "right");
+  in += "10900 dump back\n11000 mouse 640 608\n" + Click(11050);
+  in += "11500 mouse 640 668\n" + Click(11550) + "11900 mouse 576 410\n" + Click(11950);
   // The logo holds a second longer for its sound's end.
   std::ofstream(dir / "input.txt") << Shift(in, 1000);
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "13000", "--log", (dir / "log.txt").string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", "16000", "--log", (dir / "log.txt").string(),
                               "--dump-dir", dir.string(), (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -168,10 +171,10 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music", "config"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"load", "music", "config"}));
   // Quitting with Yes ends the run well before its limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 12000);
+  EXPECT_LT(log.back().ms, 14500);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
                   back = ReadDump(slurp(dir / "back.png"));
   ASSERT_TRUE(title.ok && endings.ok && back.ok);
@@ -184,6 +187,53 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     for (int x = 0; x < 1280; ++x)
       if (!(x >= 520 && x < 760 && y >= 520 && y < 576)) changed += std::memcmp(title.at(x, y), back.at(x, y), 3) != 0;
   EXPECT_EQ(changed, 0);
+}
+
+// The galleries from the title: the CG gallery's first page (the group of three with two seen,
+// a locked group), its viewer on the first group, and a scene chosen in the scene gallery, whose
+// replay starts the story's opening.
+TEST_F(DemoPlay, TheGalleriesShowWhatWasSeenAndAChosenSceneIsReplayed) {
+  std::string in = "6500 mouse 640 368\n" + Click(6550) + "7500 dump gallery\n";
+  in += "7600 mouse 368 204\n" + Click(7650) + "8600 dump viewer\n" + Click(8700, "right") + Click(9800, "right");
+  in += "10500 mouse 640 428\n" + Click(10550) + "11200 dump scenes\n11300 mouse 368 204\n" + Click(11350);
+  std::ofstream(dir / "input.txt") << in;
+  const ToolRun r = run_tool("qor-headless",
+                             {"--input", (dir / "input.txt").string(), "--ms", "13000", "--log", (dir / "log.txt").string(),
+                              "--dump-dir", dir.string(), (dir / "demo").string()},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  for (const LogLine& l : log) {
+    EXPECT_NE(l.kind, "box") << l.rest;
+    EXPECT_NE(l.kind, "screen") << l.rest;
+  }
+  const DumpImage gallery = ReadDump(slurp(dir / "gallery.png")), viewer = ReadDump(slurp(dir / "viewer.png")),
+                  scenes = ReadDump(slurp(dir / "scenes.png"));
+  ASSERT_TRUE(gallery.ok && viewer.ok && scenes.ok);
+  auto rgb = [](const DumpImage& img, int x, int y) { return std::vector<int>(img.at(x, y), img.at(x, y) + 3); };
+  auto near = [](std::vector<int> got, std::vector<int> want) {
+    for (size_t i = 0; i < 3; ++i)
+      if (std::abs(got[i] - want[i]) > 2) return false;
+    return true;
+  };
+  // The first tab chosen (sheet 12, cell 0, look 2); slot 0 the thumbnail sheet's cell 0 (sheet
+  // 13) at half strength with its count in white; slot 1 the lock picture (sheet 14) likewise.
+  EXPECT_TRUE(near(rgb(gallery, 116, 168), {250 - 16 * 12, 250, 40 + 48 * 2}));
+  EXPECT_TRUE(near(rgb(gallery, 368, 220), {(250 - 16 * 13) / 2, 125, 20}));
+  EXPECT_TRUE(near(rgb(gallery, 658, 220), {(250 - 16 * 14) / 2, 125, 20}));
+  int white = 0;
+  for (int y = 132; y < 152; ++y)
+    for (int x = 440; x < 496; ++x) white += gallery.at(x, y)[0] > 220 && gallery.at(x, y)[1] > 220 && gallery.at(x, y)[2] > 220;
+  EXPECT_GT(white, 10);
+  // The viewer shows cg01a, the demo's gradient: dark at the top left, red toward the right.
+  EXPECT_LT(viewer.at(5, 5)[0], 20);
+  EXPECT_GT(viewer.at(1275, 5)[0], 230);
+  EXPECT_TRUE(near(rgb(scenes, 116, 168), {250 - 16 * 12, 250, 40 + 48 * 2}));
+  // The chosen scene's replay: the opening sets its caption again and counts its days.
+  int replayed = -1;
+  for (const LogLine& l : log)
+    if (l.kind == "caption" && l.rest == "ＱＯＲ　デモ － 月" && l.ms > 11350) replayed = l.ms;
+  EXPECT_GT(replayed, 11350);
 }
 
 // A move and a quick tap that reach the game in the same pass (a busy machine): the tap takes
