@@ -11,8 +11,17 @@ int CHMode::Open(const ScreenContext& ctx) {
   if (m_nPage == -1) m_nCategory = 0;
   int32_t in_frame = 0;
   if (!OpenGallery(ctx, &in_frame)) return -1;
+  m_bShown = 0;
   Run();
   CloseGallery();
+  if (!m_bShown) {
+    // The gallery never showed (a picture missing): the game goes on as it was, its picture and
+    // its backlog kept.
+    m_nPage = -1;
+    RestoreDisplay();
+    RestoreFrame(in_frame);
+    return m_nResult;
+  }
   // The replay starts from an empty backlog and window, whether or not a scene was chosen.
   CmdClrBacklog();
   if (!KeyDown(KEY_CTRL)) g_nMsgMode = MSG_NORMAL;
@@ -31,6 +40,7 @@ void CHMode::Enter() {
   if (LoadList() && m_nPage >= m_nPages) m_nPage = 0;
   ComputeFlags();
   if (!LoadFixedImages()) return FailEnter();
+  m_bShown = 1;
   FadeInPage();
 }
 

@@ -17,6 +17,8 @@ class CHMode : public CAlbumModeBase {
   void OnCancel() override;
 
   int32_t m_bChosen = 0;
+  // The page was shown in this opening.
+  int32_t m_bShown = 0;
 
  protected:
   void OnReturn() override;

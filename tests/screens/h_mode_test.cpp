@@ -1,6 +1,7 @@
 // The scene gallery headless: a chosen scene's number in "reg", the picture and the music faded
 // out together, the category and page kept for the replay; leaving with -1; the backlog and the
 // advance mode after it; the music's level on the way out.
+#include "scene/choice.h"
 #include "scene/wait_state.h"
 #include "screens/h_mode.h"
 #include "screens/screen_sound.h"
@@ -30,7 +31,7 @@ class HMode : public GalleryTest {
     GalleryTest::SetUp();
     Pictures("hm", {"000", "001", "100"});
     for (const char* name : {"h0", "H13", "h20"}) SymAppendInt(name, g_pGlobalVarList, 1);
-    SymAppendInt("reg", g_RootContext.m_pVars, 77);
+    SetResultInt(77);
   }
   void TearDown() override {
     g_pGlobalVarList.Clear();
@@ -40,7 +41,7 @@ class HMode : public GalleryTest {
     const Bytes b = WriteWav(22050, 1, 16, Bytes(size_t(2) * 22050 * size_t(seconds), 0));
     return std::string(b.begin(), b.end());
   }
-  static int32_t Reg() { return SymFind(g_RootContext.m_pVars, "reg")->nValue; }
+  static int32_t Reg() { return g_RootContext.m_pVars.Head()->nValue; }
   bool MusicStopped() {
     for (const std::string& l : Log("sound"))
       if (l.rfind("0\tstop\t", 0) == 0) return true;
@@ -103,6 +104,23 @@ TEST_F(HMode, ALockedSceneDoesNothingAndLeavingKeepsTheMusic) {
   const DumpImage locked = Dumped("locked");
   ASSERT_TRUE(locked.ok);
   EXPECT_TRUE(Near(Px(locked, 658, 204), Tinted(kLock, 64)));
+}
+
+// A gallery that cannot show its page (its lock picture missing) leaves the game as it was: the
+// picture back, the backlog and the advance mode kept.
+TEST_F(HMode, AGalleryThatCannotShowLeavesTheGameAsItWas) {
+  std::filesystem::remove(game.path / "grp" / "hm_no.abm");
+  plat::invalidate_path_cache();
+  FillDisplay(5, 6, 7);
+  const std::vector<uint8_t> before = DisplayBytes();
+  g_nLogCount = 5;
+  g_nMsgMode = MSG_SKIP;
+  EXPECT_EQ(q->RunHMode(), -1);
+  EXPECT_EQ(DisplayBytes(), before);
+  EXPECT_EQ(g_nLogCount, 5);
+  EXPECT_EQ(g_nMsgMode, MSG_SKIP);
+  EXPECT_EQ(Reg(), 77);
+  g_nLogCount = 0;
 }
 
 TEST_F(HMode, TheMusicFallsFromItsVolumeTowardSilence) {
