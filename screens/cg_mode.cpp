@@ -36,6 +36,13 @@ void CCGMode::Leave() {
 
 void CCGMode::OnReturn() { Leave(); }
 
+void CCGMode::OnThumbnail(int32_t row) {
+  // The gallery waits under the viewer as it looks unpressed.
+  DrawButton(row, nullptr, false);
+  PaintAll();
+  OpenViewer(row);
+}
+
 void CCGMode::OnCancel() {
   WaitRelease(KEY_CANCEL);
   Leave();

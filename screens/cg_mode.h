@@ -35,7 +35,7 @@ class CCGMode : public CAlbumModeBase {
 
  protected:
   void OnReturn() override;
-  void OnThumbnail(int32_t row) override { OpenViewer(row); }
+  void OnThumbnail(int32_t row) override;
   bool ShowsCount() const override { return true; }
 
  private:

@@ -120,6 +120,28 @@ TEST_F(CGMode, HoverPassesOverWhatIsNotShown) {
   EXPECT_EQ(cg.HitRow(95, 638), 20);
 }
 
+// The arrow keys move the cursor only onto rows that are there: on page 1 (one thumbnail) right
+// stays on it (decide then opens its viewer), down goes to the return button.
+TEST_F(CGMode, TheArrowKeysPassOverRowsThatAreNotThere) {
+  ClickAt(600, 862, 65);
+  At(900, "mouse 368 204");
+  KeyAt(1000, "RIGHT");
+  KeyAt(1200, "RETURN");
+  DumpAt(1900, "viewer");
+  KeyAt(2000, "SPACE");
+  KeyAt(2800, "DOWN");
+  KeyAt(3000, "RETURN");
+  // Should the keys go wrong, these end the gallery late.
+  KeyAt(6000, "SPACE");
+  KeyAt(7000, "SPACE");
+  const uint32_t start = Now();
+  EXPECT_EQ(q->RunCGMode(), 0);
+  EXPECT_LT(Now() - start, 3600u);
+  const DumpImage viewer = Dumped("viewer");
+  ASSERT_TRUE(viewer.ok);
+  EXPECT_EQ(Px(viewer, 640, 360), (Bgr{90, 90, 90}));
+}
+
 TEST_F(CGMode, TheViewerShowsAGroupsUnlockedPicturesInOrder) {
   // Slot 0: the first picture, then (decide) the third, then (decide) the gallery again.
   ClickAt(600, 368, 204);
