@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/demo_recipes.h"
 #include "tools/writers/sound_writers.h"
 
 namespace fs = std::filesystem;
@@ -134,14 +135,8 @@ bool store(const fs::path& out, const std::string& kind, const std::string& name
 
 bool BuildDemoSounds(const fs::path& recipes, const fs::path& out,
                      std::map<std::string, std::vector<VkpMember>>* archives, std::string* why) {
-  std::ifstream f(recipes);
-  if (!f) return true;  // a demo without sounds
-  std::string line;
-  int no = 0;
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  // A demo without sounds has no sounds.txt.
+  return EachRecipe(recipes, [&](int no, std::istringstream& ls) {
     std::string file, how, sound;
     double seconds = 0;
     const std::string where = recipes.string() + ":" + std::to_string(no) + ": ";
@@ -180,6 +175,6 @@ bool BuildDemoSounds(const fs::path& recipes, const fs::path& out,
     if (sound == "voice" &&
         !store(out, kind, name.substr(0, name.size() - ext.size()) + ".cog", how, WriteCog(0, rests), archives, why))
       return false;
-  }
-  return true;
+    return true;
+  });
 }

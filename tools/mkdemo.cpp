@@ -15,6 +15,7 @@
 
 #include "archive/grp_file.h"
 #include "platform/cp932.h"
+#include "tools/demo_recipes.h"
 #include "tools/demo_sounds.h"
 #include "tools/usage.h"
 #include "tools/writers/album_writer.h"
@@ -118,14 +119,7 @@ using SheetCells = std::map<std::string, std::vector<SheetCell>>;
 
 // grp/cells.txt: NAME X Y W H [LOOKS DX DY], the cells of each sheet in their order.
 bool read_cells(const fs::path& file, SheetCells* cells, std::string* why) {
-  std::ifstream f(file);
-  if (!f) return true;  // a demo without sheets
-  std::string line;
-  int no = 0;
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  return EachRecipe(file, [&](int no, std::istringstream& ls) {
     std::string name;
     SheetCell c;
     if (!(ls >> name >> c.x >> c.y >> c.w >> c.h) || c.w <= 0 || c.h <= 0) {
@@ -134,8 +128,8 @@ bool read_cells(const fs::path& file, SheetCells* cells, std::string* why) {
     }
     if (ls >> c.looks) ls >> c.dx >> c.dy;
     (*cells)[name].push_back(c);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool make_image(const std::string& name, const std::string& kind, int32_t w, int32_t h, const std::string& pat,
@@ -182,17 +176,11 @@ bool make_image(const std::string& name, const std::string& kind, int32_t w, int
 }
 
 bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* grp, std::string* why) {
-  std::ifstream f(recipes);
-  if (!f) return true;  // a demo without pictures
+  if (!fs::exists(recipes)) return true;  // a demo without pictures
   SheetCells cells;
   if (!read_cells(recipes.parent_path() / "cells.txt", &cells, why)) return false;
-  std::string line;
-  int no = 0;
   fs::create_directories(out / "grp");
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  return EachRecipe(recipes, [&](int no, std::istringstream& ls) {
     std::string name, store, kind, pat;
     int32_t w = 0, h = 0;
     int frames = 1;
@@ -219,21 +207,15 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
       *why = recipes.string() + ":" + std::to_string(no) + ": unknown store " + store;
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 // lists.txt: NAME STORE KIND ROWS..., each row NAME:GROUP:VALUE; a CG list counts its runs of
 // group numbers, a scene list its rows. STORE: loose (the game folder) or member (SCR.VKP only).
 bool build_lists(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* scr, std::string* why) {
-  std::ifstream f(recipes);
-  if (!f) return true;  // a demo without galleries
-  std::string line;
-  int no = 0;
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  // A demo without galleries has no lists.txt.
+  return EachRecipe(recipes, [&](int no, std::istringstream& ls) {
     std::string name, store, kind, row;
     if (!(ls >> name >> store >> kind) || (kind != "cg" && kind != "scene") || (store != "loose" && store != "member")) {
       *why = recipes.string() + ":" + std::to_string(no) + ": expected NAME loose|member cg|scene ROWS";
@@ -260,8 +242,8 @@ bool build_lists(const fs::path& recipes, const fs::path& out, std::vector<VkpMe
       *why = (out / name).string() + ": cannot write";
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std::string* why) {
