@@ -22,7 +22,7 @@
 #include "scene/random.h"
 #include "script/global_data.h"
 #include "script/read_data.h"
-#include "script/seams.h"
+#include "script/save_slot.h"
 #include "script/system_data.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include "platform/messages.h"
 #include "platform/name_chars.h"
 #include "platform/window.h"
+#include "screens/save_capture.h"
 #include "screens/seams.h"
-#include "script/seams.h"
+#include "script/save_slot.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int CQorBase::QuickSave() {
 
 int CQorBase::QuickLoad() {
   if (!m_bLoadEnabled) return 0;
-  return LoadGameSlot(100);
+  return LoadGame(kQuickSaveSlot, 1);
 }
 
 int CQorBase::WriteBmpFile(const std::string& name, const void* data, size_t size) {

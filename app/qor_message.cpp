@@ -6,6 +6,7 @@
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
 #include "app/return_to_title.h"
+#include "app/slot_requests.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -67,6 +68,12 @@ int32_t CQorBase::HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam,
       return 0;
     case WM_SOUND_ERROR:
       ShowQueuedSoundBoxes();
+      return 0;
+    case QM_SAVE_SLOT:
+      SaveSlotRequest(static_cast<int>(wParam));
+      return 0;
+    case QM_LOAD_SLOT:
+      LoadSlotRequest(static_cast<int>(wParam));
       return 0;
     default:
       return 0;

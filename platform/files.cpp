@@ -303,6 +303,15 @@ bool create_dir(std::string_view engine_path) {
   return ok && dir_exists(engine_path);
 }
 
+bool remove_file(std::string_view engine_path) {
+  std::string dir, name;
+  if (!new_file_place(engine_path, dir, name)) return true;
+  // The name itself goes (a link at it too, never what the link leads to).
+  const bool ok = ::unlink((dir + "/" + name).c_str()) == 0 || errno == ENOENT;
+  invalidate_path_cache();
+  return ok;
+}
+
 std::optional<std::vector<uint8_t>> read_file(std::string_view engine_path) {
   auto p = resolve_checked(engine_path);
   if (!p) return std::nullopt;

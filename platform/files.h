@@ -36,6 +36,8 @@ bool file_exists(std::string_view engine_path);
 bool dir_exists(std::string_view engine_path);
 // Creates one folder level; true when it exists afterwards.
 bool create_dir(std::string_view engine_path);
+// Removes a file; true when it is gone (or was never there).
+bool remove_file(std::string_view engine_path);
 // Whole file into memory; nullopt when missing or unreadable.
 std::optional<std::vector<uint8_t>> read_file(std::string_view engine_path);
 // The same, but a link at the file's own name is not followed (saved files).

@@ -41,6 +41,11 @@ constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_EXITMENULOOP = 0x0212;
 constexpr uint32_t WM_IME_NOTIFY = 0x0282;
 constexpr uint32_t WM_USER = 0x0400;
+constexpr uint32_t WM_APP = 0x8000;
+// The headless backend's input lines "save N" and "load N": the shell saves or loads slot N
+// (wParam) as the save and load screen would. No other backend posts them.
+constexpr uint32_t QM_SAVE_SLOT = WM_APP + 1;
+constexpr uint32_t QM_LOAD_SLOT = WM_APP + 2;
 
 constexpr uint32_t SC_MINIMIZE = 0xF020;
 constexpr uint32_t SC_MAXIMIZE = 0xF030;

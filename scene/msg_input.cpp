@@ -24,6 +24,7 @@
 #include "scene/sprite.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "script/save_slot.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
 #include "sound/seams.h"
@@ -130,6 +131,12 @@ int UpdateMenuBarByCursor(HWND hwnd, int32_t* x, int32_t* y) {
 void StopVoiceOnClick() {
   if (g_bStopVoiceOnClick != 1) return;
   StopSoundChannel(kVoiceChannel);
+}
+
+int QuickLoad() {
+  CQorBase* q = g_App.m_pQorBase;
+  if (!q || !q->m_bLoadEnabled) return 0;
+  return LoadGame(kQuickSaveSlot, 1) != 0 ? 1 : 0;
 }
 
 void OnMsgButtonDown() {

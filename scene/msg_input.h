@@ -18,3 +18,5 @@ int UpdateMenuBarByCursor(HWND hwnd, int32_t* x, int32_t* y);
 void GetMousePos(int32_t* x, int32_t* y);
 // A click stops the voice when the setting asks for it.
 void StopVoiceOnClick();
+// The quick load of slot 100, asked first, while loading is allowed: 1 when a game was loaded.
+int QuickLoad();

@@ -14,7 +14,6 @@ int OpenLoadMenu() {
   if (g_nPendState == PND_SLCT) GlideCursorToFirstChoice();
   return r == 1 ? 1 : 0;
 }
-int QuickLoad() { return RefuseScreen("quickload"); }
 
 void ResetSpritesForTitle() {}
 void ResetScriptButtonsForTitle() {}

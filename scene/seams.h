@@ -10,8 +10,6 @@
 // load screen answers 1 when a game was loaded.
 int OpenSaveMenu();
 int OpenLoadMenu();
-// The quick load of slot 100: 1 when a game was loaded.
-int QuickLoad();
 
 // Sprites, script buttons and gauges as a return to the title leaves them.
 void ResetSpritesForTitle();

@@ -1,4 +1,3 @@
 #include "screens/seams.h"
 
 int RunSaveScreen(int) { return 0; }
-int QuickSaveSlot() { return 0; }

@@ -5,5 +5,3 @@
 
 // The save and load screen (0 save, 1 load): 0 when it did not run.
 int RunSaveScreen(int load);
-// The save screen's quick save of the display screen into slot 100: 0 when nothing was written.
-int QuickSaveSlot();

@@ -348,14 +348,19 @@ void CmdGgOn() {
   if (g_pVsCompose && g_pVsDisplay) VsCopyRect(x, y, x + w - 1, y + h - 1, x, y, g_pVsCompose, g_pVsDisplay);
   if (ms != 0) {
     SetSceneAction(76, x, y, w, h, ms);
-  } else if (g_pVsCompose && g->m_sMax != 0) {
-    // An empty maximum draws no bar; the rows the bar reaches off the screen are left out.
-    const int64_t len = int64_t(w) * g->m_sValue / g->m_sMax;
-    const RECT rc{x, y, int32_t(std::clamp<int64_t>(x + len - 1, INT32_MIN, INT32_MAX)), y + h + 1};
-    FillOrBlendRect(rc, g->m_byRed, g->m_cTrans, g_pVsCompose->m_pcBits, g_pVsCompose->m_pcBits, g->m_byGreen,
-                    g->m_byBlue);
+  } else {
+    DrawGaugeBar(*g);
   }
   g->m_byShown = 1;
+}
+
+void DrawGaugeBar(const CGauge& g) {
+  // An empty maximum draws no bar; the rows the bar reaches off the screen are left out.
+  if (!g_pVsCompose || g.m_sMax == 0) return;
+  const int32_t x = g.m_sX, y = g.m_sY;
+  const int64_t len = int64_t(g.m_sWidth) * g.m_sValue / g.m_sMax;
+  const RECT rc{x, y, int32_t(std::clamp<int64_t>(x + len - 1, INT32_MIN, INT32_MAX)), y + g.m_sHeight + 1};
+  FillOrBlendRect(rc, g.m_byRed, g.m_cTrans, g_pVsCompose->m_pcBits, g_pVsCompose->m_pcBits, g.m_byGreen, g.m_byBlue);
 }
 
 void CmdGgOff() {

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/compose.h"
+#include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
@@ -25,7 +26,6 @@
 #include "script/loader.h"
 #include "script/read_data.h"
 #include "script/script_state.h"
-#include "script/seams.h"
 #include "script/system_data.h"
 #include "script/text_line.h"
 #include "script/text_ops.h"
@@ -178,7 +178,7 @@ void CmdFloat() {
     case 5: g_pfnRunBGMMode(); break;
     case 6: g_pfnRunEndMode(); break;
     case 7:
-      if (qb && qb->m_bSaveEnabled) QuickSave();
+      if (qb && qb->m_bSaveEnabled) g_pfnQuickSave();
       break;
     case 8:
       if (qb && qb->m_bLoadEnabled) QuickLoad();

@@ -71,6 +71,9 @@ void CmdRbtn();
 void CmdGgOn();
 void CmdGgOff();
 void CmdBmp();
+// A direction-0 gauge's bar drawn into the composition screen, as ggon draws it at once.
+struct CGauge;
+void DrawGaugeBar(const CGauge& g);
 
 // cmd_sound.cpp: music, ambient sound, effects, voices, movies, sprite effects, transitions.
 void CmdCv();

@@ -1,5 +1,6 @@
 #include "script/loader.h"
 
+#include <set>
 #include <unordered_map>
 
 #include "app/core/app_base.h"
@@ -21,6 +22,20 @@ constexpr size_t kMaxScriptBytes = 235931648;
 // defines its own macros again on a later load consumes the bodies silently.
 std::string s_szLoading;
 std::unordered_map<std::string, std::string> s_macroOwner;
+
+// While a script is probed, its lines and labels are counted here instead of being loaded, its
+// macros are only remembered, and the reader shows no boxes.
+struct Probe {
+  ScriptProbe* out;
+  int32_t want_line;
+  const TextVarFn* text_var;
+  std::set<std::string> macros;
+};
+Probe* s_pProbe = nullptr;
+
+void LoaderBox(const std::string& text, const std::string& caption) {
+  if (!s_pProbe) ScriptBox(text, caption);
+}
 
 bool AtLineEnd(const char* p) { return p[0] == '\r' && p[1] == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -55,7 +70,7 @@ void ReadCommandLine(std::string& out, const char*& p) {
 }
 
 void BadText(const std::string& shown, const char* caption_utf8, const char*& p) {
-  ScriptBox(shown, SJ(caption_utf8));
+  LoaderBox(shown, SJ(caption_utf8));
   DropSourceLine(p);
 }
 
@@ -98,7 +113,7 @@ void ReadTextLine(std::string& out, const char*& p) {
       for (;;) {
         if (!*p || AtLineEnd(p)) {
           out += label;
-          ScriptBox(SJ("名前表示指定が不正です。"), SJ("デバッグ"));
+          LoaderBox(SJ("名前表示指定が不正です。"), SJ("デバッグ"));
           if (AtLineEnd(p)) p += 2;
           return;
         }
@@ -120,7 +135,7 @@ void ReadTextLine(std::string& out, const char*& p) {
         p += 2;  // the name stands alone: the next source line carries its text
         continue;
       }
-      if (*p && !IsLead(p)) ScriptBox(SJ("名前表示指定が不正です。"), SJ("デバッグ"));
+      if (*p && !IsLead(p)) LoaderBox(SJ("名前表示指定が不正です。"), SJ("デバッグ"));
       continue;
     }
     if (c == '\\' || c == '@') {
@@ -231,11 +246,16 @@ void ParseScriptText(const std::string& text) {
       continue;
     }
     ++n;
-    SymAppendText(std::to_string(n), g_pLineList, line);
-    if (StartsWith(line, "::")) {
-      SymAppendInt(std::string_view(line).substr(2), g_pLabelList, n);
-      if (line == "::END") break;
+    if (s_pProbe) {
+      ScriptProbe& out = *s_pProbe->out;
+      out.lines = n;
+      if (n == s_pProbe->want_line) out.line_text = line;
+      if (StartsWith(line, "::")) out.labels.emplace(line.substr(2), n);
+    } else {
+      SymAppendText(std::to_string(n), g_pLineList, line);
+      if (StartsWith(line, "::")) SymAppendInt(std::string_view(line).substr(2), g_pLabelList, n);
     }
+    if (line == "::END") break;
   }
 }
 
@@ -257,24 +277,39 @@ std::string& ReadScriptLine(std::string& out, const char*& cursor) {
 void DefineMacro(const std::string& given, const char*& cursor) {
   std::string name = given;
   if (!name.empty() && name[0] == '$') {
-    CSymbol* v = SymFind(g_RootContext.m_pVars, std::string_view(name).substr(1));
-    if (!v || v->type != '$') {
-      ScriptBox(SJ("マクロ名を示す変数 ") + name + SJ(" は宣言されていません。"), SJ("マクロ名設定エラー"));
+    const std::string var = name.substr(1);
+    const std::string* text = nullptr;
+    if (s_pProbe) {
+      text = (*s_pProbe->text_var)(var);
+    } else if (CSymbol* v = SymFind(g_RootContext.m_pVars, var); v && v->type == '$') {
+      text = &v->text;
+    }
+    if (!text) {
+      LoaderBox(SJ("マクロ名を示す変数 ") + name + SJ(" は宣言されていません。"), SJ("マクロ名設定エラー"));
       return;
     }
-    name = v->text;
+    name = *text;
   }
   if (FindKeyword(g_apszCommand, name) >= 0) {
-    ScriptBox(SJ("マクロ名にキーワード ") + name + SJ(" は使用できません。"), SJ("マクロ名設定エラー"));
+    LoaderBox(SJ("マクロ名にキーワード ") + name + SJ(" は使用できません。"), SJ("マクロ名設定エラー"));
     return;
   }
   std::string line;
-  if (SymFind(g_pMacroList, name)) {
+  const bool again = s_pProbe && s_pProbe->macros.count(name);
+  if (again || SymFind(g_pMacroList, name)) {
     auto owner = s_macroOwner.find(name);
-    if (owner == s_macroOwner.end() || !EqualsNoCase(owner->second, s_szLoading)) {
-      ScriptBox(SJ("マクロ名 ") + name + SJ(" は既に使用されています。"), SJ("マクロ名設定エラー"));
+    if (!again && (owner == s_macroOwner.end() || !EqualsNoCase(owner->second, s_szLoading))) {
+      LoaderBox(SJ("マクロ名 ") + name + SJ(" は既に使用されています。"), SJ("マクロ名設定エラー"));
       return;
     }
+    while (ReadLogicalLine(line, cursor))
+      if (StartsWith(line, "^endm")) break;
+    return;
+  }
+  if (s_pProbe) {
+    // A macro the script defines itself: its body is no script line, and a second definition
+    // in the same text is consumed as a reload's is.
+    s_pProbe->macros.insert(name);
     while (ReadLogicalLine(line, cursor))
       if (StartsWith(line, "^endm")) break;
     return;
@@ -311,6 +346,20 @@ bool ReadScriptText(const std::string& name, std::string& text) {
   }
   if (ReadPackedScript(name, text)) return true;
   return ReadArchiveScript(name, text);
+}
+
+bool ProbeScript(const std::string& name, int32_t line, const TextVarFn& text_var, ScriptProbe& out) {
+  out = ScriptProbe{};
+  std::string text;
+  if (!ReadScriptText(name, text)) return false;
+  Probe probe{&out, line, &text_var, {}};
+  const std::string loading = s_szLoading;
+  s_szLoading = name;
+  s_pProbe = &probe;
+  ParseScriptText(text);
+  s_pProbe = nullptr;
+  s_szLoading = loading;
+  return true;
 }
 
 int LoadScript(const std::string& name, const char* label) {

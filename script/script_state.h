@@ -2,6 +2,7 @@
 // and the argument slots.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,10 @@ void ReleaseScriptEngine();
 // Case-insensitive lookups for the screens.
 const char* FindScriptVar(int32_t* out, std::string_view name, int selector);
 int SetScriptIntVar(std::string_view name, int32_t value);
+
+// The text of a text variable by name, or null (the readers of stored texts look names up
+// through one of these).
+using TextVarFn = std::function<const std::string*(const std::string&)>;
 
 // The innermost context of the macro chain.
 CScriptContext& InnermostContext();

@@ -55,11 +55,18 @@ void ShowWindowForLabel(CMsgWindow* w) {
 struct Prepared {
   std::string text;
   int32_t count = 0;
+  std::string speaker;
+  bool named = false;  // a speaker label was met
 };
+
+const std::string* LiveTextVariable(const std::string& name) { return FindTextVariable(name); }
+
+std::string ReadSpeakerLabelFrom(const char* p, const char** end, const TextVarFn& lookup);
 
 // The copy both preparations share. `step`: the interpreter step's (label kept, window moved,
 // characters counted); otherwise the one after loading a game (the label only names the speaker).
-Prepared CopyTextLine(const std::string& line, bool step) {
+// Text variables are read through lookup.
+Prepared CopyTextLine(const std::string& line, bool step, const TextVarFn& lookup) {
   Prepared r;
   std::string& out = r.text;
   const size_t n = line.size();
@@ -80,7 +87,7 @@ Prepared CopyTextLine(const std::string& line, bool step) {
         else if (w->m_cState != kWndShown) ShowWindowForLabel(w);
       }
       const char* end = nullptr;
-      const std::string name = ReadSpeakerLabel(line.c_str() + i, &end);
+      const std::string name = ReadSpeakerLabelFrom(line.c_str() + i, &end, lookup);
       const size_t stop = static_cast<size_t>(end - line.c_str());
       if (step) {
         // The label's own bytes stay for the typewriter, which reads past them to ']'.
@@ -97,7 +104,9 @@ Prepared CopyTextLine(const std::string& line, bool step) {
           }
         }
       }
-      g_szSpeakerName = name;
+      r.speaker = name;
+      r.named = true;
+      if (step) g_szSpeakerName = name;
       const bool closed = stop > i && line[stop - 1] == ']';
       if (step && closed) {
         AppendBounded(out, "]", 1);
@@ -136,7 +145,7 @@ Prepared CopyTextLine(const std::string& line, bool step) {
       } else if (lower == 's') {
         i += 2;
         const std::string name = ReadVarName(line, i);
-        if (const std::string* v = FindTextVariable(name)) AppendBounded(out, v->data(), v->size());
+        if (const std::string* v = lookup(name)) AppendBounded(out, v->data(), v->size());
       } else {
         // An escape the line does not know ends it.
         break;
@@ -220,7 +229,10 @@ const std::string* FindTextVariable(const std::string& name) {
   return v && v->type == '$' ? &v->text : nullptr;
 }
 
-std::string ReadSpeakerLabel(const char* p, const char** end) {
+std::string ReadSpeakerLabel(const char* p, const char** end) { return ReadSpeakerLabelFrom(p, end, LiveTextVariable); }
+
+namespace {
+std::string ReadSpeakerLabelFrom(const char* p, const char** end, const TextVarFn& lookup) {
   std::string name;
   if (*p == '[') ++p;
   while (*p && *p != ']') {
@@ -231,7 +243,7 @@ std::string ReadSpeakerLabel(const char* p, const char** end) {
       const char* q = p + 2;
       std::string var;
       while (IsNameByte(*q)) var += *q++;
-      if (const std::string* v = FindTextVariable(var)) name += *v;
+      if (const std::string* v = lookup(var)) name += *v;
       p = q;
     } else {
       name += *p++;
@@ -242,10 +254,11 @@ std::string ReadSpeakerLabel(const char* p, const char** end) {
   if (end) *end = p;
   return name;
 }
+}  // namespace
 
 void PrepareTextLine(const std::string& line) {
   if (CQorBase* qb = g_App.m_pQorBase) qb->m_bRepeatStep = 0;
-  Prepared r = CopyTextLine(line, true);
+  Prepared r = CopyTextLine(line, true, LiveTextVariable);
   if (g_nScriptMode != 2 && NextLineEmpty()) r.text += "\\f";
   g_pszLineBuf = r.text;
   ResetCursors();
@@ -288,9 +301,15 @@ void PrepareEmptyLine() {
   if (CMsgWindow* w = CurrentMsgWindow()) typewriter::NewLine(*w);
 }
 
-void PreprocessMessageText(const std::string& text) {
+std::string PreparedStoredText(const std::string& text, const TextVarFn& lookup, std::string* speaker) {
   const char c = text.empty() ? '\0' : text[0];
-  if (c == '\\' || c == '@' || c == '[' || IsLead(c)) g_pszLineBuf = CopyTextLine(text, false).text;
-  else g_pszLineBuf.clear();
+  if (!(c == '\\' || c == '@' || c == '[' || IsLead(c))) return std::string();
+  Prepared r = CopyTextLine(text, false, lookup);
+  if (speaker && r.named) *speaker = r.speaker;
+  return r.text;
+}
+
+void PreprocessMessageText(const std::string& text) {
+  g_pszLineBuf = PreparedStoredText(text, LiveTextVariable, &g_szSpeakerName);
   g_RootContext.m_pszText = g_RootContext.m_pszCursor = g_pszLineBuf.c_str();
 }

@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "script/script_state.h"
+
 // The step's handling of a text line (its first byte is '\\', '[', '@' or a lead byte).
 void PrepareTextLine(const std::string& line);
 // An empty line: a blank backlog entry in page mode.
 void PrepareEmptyLine();
 // A stored text prepared the same way into g_pszLineBuf, touching no window (loading a game).
 void PreprocessMessageText(const std::string& text);
+// What PreprocessMessageText makes of a text, with the text variables read through lookup;
+// the speaker of a label goes to *speaker (when given), and nothing else changes.
+std::string PreparedStoredText(const std::string& text, const TextVarFn& lookup, std::string* speaker);
 // One backlog entry.
 void AppendBacklog(const std::string& text);
 // Lines the text needs in a copy of the backlog window; *visible = 1 when it shows anything.

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/demo_recipes.h"
+#include "tools/recipe_lines.h"
 #include "tools/writers/sound_writers.h"
 
 namespace fs = std::filesystem;
@@ -135,11 +135,10 @@ bool store(const fs::path& out, const std::string& kind, const std::string& name
 
 bool BuildDemoSounds(const fs::path& recipes, const fs::path& out,
                      std::map<std::string, std::vector<VkpMember>>* archives, std::string* why) {
-  // A demo without sounds has no sounds.txt.
-  return EachRecipe(recipes, [&](int no, std::istringstream& ls) {
+  // A demo without sounds has no recipes.
+  return ForEachRecipeLine(recipes, [&](std::istringstream& ls, const std::string& where) {
     std::string file, how, sound;
     double seconds = 0;
-    const std::string where = recipes.string() + ":" + std::to_string(no) + ": ";
     if (!(ls >> file >> how >> seconds >> sound) || seconds <= 0 || seconds > 600) {
       *why = where + "expected FILE STORE SECONDS SOUND";
       return false;

@@ -2,8 +2,7 @@
 // stored as Shift-JIS, loose under txt and packed into SCR.VKP; pictures are made from the
 // recipes of grp/images.txt by our own writers (the colour-coded sheets of the screens with the
 // cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members; the
-// galleries' lists of lists.txt are stored loose in the game folder or in SCR.VKP;
-// sounds are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that
+// galleries' lists of lists.txt are stored loose in the game folder or in SCR.VKP; sounds are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that
 // every way the engine finds a file has something to find.
 #include <cmath>
 #include <cstdio>
@@ -15,8 +14,8 @@
 
 #include "archive/grp_file.h"
 #include "platform/cp932.h"
-#include "tools/demo_recipes.h"
 #include "tools/demo_sounds.h"
+#include "tools/recipe_lines.h"
 #include "tools/usage.h"
 #include "tools/writers/album_writer.h"
 #include "tools/writers/huffman_encode.h"
@@ -117,13 +116,14 @@ Bytes make_groups(int32_t w, int32_t h, const std::string& pat) {
 
 using SheetCells = std::map<std::string, std::vector<SheetCell>>;
 
-// grp/cells.txt: NAME X Y W H [LOOKS DX DY], the cells of each sheet in their order.
+// grp/cells.txt: NAME X Y W H [LOOKS DX DY], the cells of each sheet in their order (a demo
+// without sheets has no such file).
 bool read_cells(const fs::path& file, SheetCells* cells, std::string* why) {
-  return EachRecipe(file, [&](int no, std::istringstream& ls) {
+  return ForEachRecipeLine(file, [&](std::istringstream& ls, const std::string& where) {
     std::string name;
     SheetCell c;
     if (!(ls >> name >> c.x >> c.y >> c.w >> c.h) || c.w <= 0 || c.h <= 0) {
-      *why = file.string() + ":" + std::to_string(no) + ": expected NAME X Y W H [LOOKS DX DY]";
+      *why = where + "expected NAME X Y W H [LOOKS DX DY]";
       return false;
     }
     if (ls >> c.looks) ls >> c.dx >> c.dy;
@@ -180,18 +180,18 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
   SheetCells cells;
   if (!read_cells(recipes.parent_path() / "cells.txt", &cells, why)) return false;
   fs::create_directories(out / "grp");
-  return EachRecipe(recipes, [&](int no, std::istringstream& ls) {
+  return ForEachRecipeLine(recipes, [&](std::istringstream& ls, const std::string& where) {
     std::string name, store, kind, pat;
     int32_t w = 0, h = 0;
     int frames = 1;
     if (!(ls >> name >> store >> kind >> w >> h >> pat) || w <= 0 || h <= 0) {
-      *why = recipes.string() + ":" + std::to_string(no) + ": expected NAME STORE KIND WIDTH HEIGHT PATTERN [FRAMES]";
+      *why = where + "expected NAME STORE KIND WIDTH HEIGHT PATTERN [FRAMES]";
       return false;
     }
     ls >> frames;
     Bytes img;
     if (!make_image(name, kind, w, h, pat, std::max(frames, 1), cells, &img, why)) {
-      *why = recipes.string() + ":" + std::to_string(no) + ": " + *why;
+      *why = where + *why;
       return false;
     }
     if (store == "loose") {
@@ -204,7 +204,7 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
     } else if (store == "packed") {
       grp->push_back({PackedName(name), HuffmanEncode(img)});
     } else {
-      *why = recipes.string() + ":" + std::to_string(no) + ": unknown store " + store;
+      *why = where + "unknown store " + store;
       return false;
     }
     return true;
@@ -214,25 +214,20 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
 // lists.txt: NAME STORE KIND ROWS..., each row NAME:GROUP:VALUE; a CG list counts its runs of
 // group numbers, a scene list its rows. STORE: loose (the game folder) or member (SCR.VKP only).
 bool build_lists(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* scr, std::string* why) {
-  // A demo without galleries has no lists.txt.
-  return EachRecipe(recipes, [&](int no, std::istringstream& ls) {
+  return ForEachRecipeLine(recipes, [&](std::istringstream& ls, const std::string& where) {
     std::string name, store, kind, row;
     if (!(ls >> name >> store >> kind) || (kind != "cg" && kind != "scene") || (store != "loose" && store != "member")) {
-      *why = recipes.string() + ":" + std::to_string(no) + ": expected NAME loose|member cg|scene ROWS";
+      *why = where + "expected NAME loose|member cg|scene ROWS";
       return false;
     }
     std::vector<AlbumRowSpec> rows;
     while (ls >> row) {
-      AlbumRowSpec r;
-      const size_t a = row.find(':'), b = row.find(':', a == std::string::npos ? a : a + 1);
-      if (a == std::string::npos || b == std::string::npos) {
-        *why = recipes.string() + ":" + std::to_string(no) + ": a row is NAME:GROUP:VALUE";
+      const size_t a = row.find(':'), b = a == std::string::npos ? a : row.find(':', a + 1);
+      if (b == std::string::npos) {
+        *why = where + "a row is NAME:GROUP:VALUE";
         return false;
       }
-      r.name = row.substr(0, a);
-      r.group = std::stoi(row.substr(a + 1, b - a - 1));
-      r.value = std::stoi(row.substr(b + 1));
-      rows.push_back(r);
+      rows.push_back({row.substr(0, a), std::stoi(row.substr(a + 1, b - a - 1)), std::stoi(row.substr(b + 1))});
     }
     const int32_t n = int32_t(rows.size());
     const Bytes list = kind == "cg" ? WriteAlbumList(rows) : WriteAlbumList(rows, n, n);

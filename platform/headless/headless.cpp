@@ -166,6 +166,10 @@ void Runner::Apply(const InputEvent& e) {
     case InputEvent::Dump:
       Dump(e.text, e.screen);
       break;
+    case InputEvent::SaveSlot:
+    case InputEvent::LoadSlot:
+      if (w) post_message(w, e.kind == InputEvent::SaveSlot ? QM_SAVE_SLOT : QM_LOAD_SLOT, uintptr_t(e.value), 0);
+      break;
   }
 }
 

@@ -150,6 +150,12 @@ bool parse_input_line(const std::string& raw, InputEvent& out, bool& has_event, 
       return false;
     }
     e.kind = InputEvent::Dump;
+  } else if (action == "save" || action == "load") {
+    if (!need(1) || !to_int(args[0], e.value) || e.value < 0 || e.value > 100) {
+      error = action + " takes a slot from 0 to 100";
+      return false;
+    }
+    e.kind = action == "save" ? InputEvent::SaveSlot : InputEvent::LoadSlot;
   } else {
     error = "unknown action '" + action + "'";
     return false;

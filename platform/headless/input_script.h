@@ -7,14 +7,14 @@
 namespace plat::headless {
 
 struct InputEvent {
-  enum Kind { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Wheel, Menu, Close, Answer, Text, Dump };
+  enum Kind { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Wheel, Menu, Close, Answer, Text, Dump, SaveSlot, LoadSlot };
   uint32_t ms = 0;
   Kind kind = KeyDown;
   int dik = 0;       // keys
   uint32_t vk = 0;   // keys
   int x = 0, y = 0;  // mouse
   int button = 0;    // 0 left, 1 right
-  int value = 0;     // wheel steps, menu id, answer code
+  int value = 0;     // wheel steps, menu id, answer code, slot
   std::string text;  // text (UTF-8), dump name
   std::string screen;  // dump: display, scene, compose or previous
 };

@@ -97,7 +97,7 @@ std::string ReadingInput() {
 }
 
 TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
-  const ToolRun r = Play(ReadingInput(), 50000);
+  const ToolRun r = Play(ReadingInput(), 49000);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -137,11 +137,16 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_NEAR(asking.at(640, 200)[0], 250 - 16 * 6, 2);
   EXPECT_NEAR(asking.at(640, 200)[1], 250, 2);
   EXPECT_GE(First(log, "text", "夜の町に"), 41500);
-  // The last page's click ends the story, and the title comes back.
-  int titled = -1;
-  for (const LogLine& l : log)
+  // The last page's click ends the story: the chime is waited for, the wind fades for a second
+  // and the music for two, and the title comes back.
+  int chimed = -1, titled = -1;
+  for (const LogLine& l : log) {
+    if (l.kind == "sound" && l.rest == "3\tend\tchime.ogg" && l.ms > First(log, "text", "夜の町に")) chimed = l.ms;
     if (l.kind == "caption" && l.ms > First(log, "text", "夜の町に")) titled = l.ms;
-  EXPECT_GE(titled, 43000);
+  }
+  ASSERT_GE(chimed, 43000);
+  EXPECT_GE(titled, chimed + 1000 + 2000);
+  EXPECT_LE(titled, chimed + 1000 + 2000 + 200);
   EXPECT_EQ(log.back().kind, "exit");
 }
 
@@ -157,24 +162,27 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   in += "9500 mouse 640 548\n9520 dump title\n" + Click(9550) + "10200 dump endings\n" + Click(10300, "right");
   in += "10900 dump back\n11000 mouse 640 608\n" + Click(11050);
   in += "11500 mouse 640 668\n" + Click(11550) + "11900 mouse 576 410\n" + Click(11950);
-  // The logo holds a second longer for its sound's end.
+  // The title shows once the logo (its sound and a second longer) is over.
   std::ofstream(dir / "input.txt") << Shift(in, 1000);
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "16000", "--log", (dir / "log.txt").string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", "17000", "--log", (dir / "log.txt").string(),
                               "--dump-dir", dir.string(), (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<LogLine> log = ReadLog(dir / "log.txt");
-  std::vector<std::string> refused;
+  std::vector<std::string> refused, played;
   for (const LogLine& l : log) {
     if (l.kind == "screen") refused.push_back(l.rest);
+    if (l.kind == "sound" && l.rest.find("\tplay\t") != std::string::npos) played.push_back(l.rest);
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
   EXPECT_EQ(refused, (std::vector<std::string>{"load", "music", "config"}));
-  // Quitting with Yes ends the run well before its limit.
+  // The demo's own screen sounds: the logo's, and quitting's Yes.
+  EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
+  // Quitting with Yes ends the run once its sound has been heard, well before the limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 14500);
+  EXPECT_LT(log.back().ms, 15000);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
                   back = ReadDump(slurp(dir / "back.png"));
   ASSERT_TRUE(title.ok && endings.ok && back.ok);

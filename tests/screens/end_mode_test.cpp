@@ -165,13 +165,7 @@ TEST_F(EndMode, ClosingTheWindowAsksOverTheList) {
   EXPECT_TRUE(Log("box").empty());
 }
 
-class EndModeGame : public FixtureGame {
- protected:
-  void SetUp() override {
-    FixtureGame::SetUp();
-    m_files = ScreenSounds();
-  }
-};
+class EndModeGame : public FixtureGame {};
 
 // A global.dat that says two endings were reached, read at start-up: the list shows their names
 // where a game without the file shows "　Unknown".
@@ -186,7 +180,7 @@ TEST_F(EndModeGame, TheNamesComeFromGlobalDat) {
   SymAppendInt("end03", g_pGlobalVarList, 3);
   const std::vector<uint8_t> data = BuildGlobalData();
   g_pGlobalVarList.Clear();
-  m_files.push_back({"save/global.dat", data});
+  m_files = {{"save/global.dat", data}};
   const PlayRun reached = Play("reached", script, pictures, input, 2500);
   const DumpImage a = plain.Dump("list"), b = reached.Dump("list");
   ASSERT_TRUE(a.ok && b.ok);

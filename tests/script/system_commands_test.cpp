@@ -1,6 +1,7 @@
 // The system commands: results in reg, waits and modes, switches, system functions, the font,
 // the backlog clear and the return to the title.
 #include "app/core/scene_contract.h"
+#include "app/core/screen_contract.h"
 #include "scene/compose.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
@@ -160,11 +161,20 @@ TEST_F(SystemCommandsTest, FloatOpensTheScreensItNames) {
     ASSERT_TRUE(Run("L"));
     EXPECT_EQ(LogSince("screen"), c.screens) << c.args;
   }
+  // With saving and loading allowed, 7 is the shell's quick save and 8 the quick load, which
+  // finds no quick-save slot here: neither is a screen.
   m_logStart = s_runner->LogLines().size();
   s_qor->m_bSaveEnabled = s_qor->m_bLoadEnabled = 1;
+  static int quick_saves;
+  quick_saves = 0;
+  const ScreenRunFn shell_quick_save = g_pfnQuickSave;
+  g_pfnQuickSave = [] { return ++quick_saves; };
   Write("L", "::START\n\nfloat(7)\nfloat(8)\n");
   ASSERT_TRUE(Run("L"));
-  EXPECT_EQ(LogSince("screen"), (std::vector<std::string>{"quicksave", "quickload"}));
+  g_pfnQuickSave = shell_quick_save;
+  EXPECT_EQ(quick_saves, 1);
+  EXPECT_TRUE(LogSince("screen").empty());
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SystemCommandsTest, FloatOpensOnlyWebAddressesAndFilesOfTheGame) {
