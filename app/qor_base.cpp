@@ -27,7 +27,7 @@
 #include "scene/hover.h"
 #include "scene/msg_window.h"
 #include "scene/refresh.h"
-#include "scene/seams.h"
+#include "scene/weather.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/script_state.h"
