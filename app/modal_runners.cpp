@@ -87,6 +87,19 @@ int CQorBase::RunConfigMode() {
   return r != 0 ? 1 : 0;
 }
 
+int CQorBase::RunCGMode() {
+  CScreenSet* s = Screens();
+  if (!s) return -1;
+  s->cg.m_dwTickInterval = 33;
+  return run_screen(*this, s->cg, MenuRule::kRunner, [&](const ScreenContext& c) { return s->cg.Open(c); });
+}
+
+int CQorBase::RunHMode() {
+  CScreenSet* s = Screens();
+  if (!s) return -1;
+  return run_screen(*this, s->scene, MenuRule::kRunner, [&](const ScreenContext& c) { return s->scene.Open(c); });
+}
+
 int CQorBase::RunMsgMode(int kind) {
   if (m_bMsgModeBusy) return 2;
   CScreenSet* s = Screens();

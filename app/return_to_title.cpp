@@ -2,6 +2,7 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
+#include "app/screen_set.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -22,6 +23,8 @@ void ReturnToTitle(HWND hwnd) {
   else
     yes = answer == 1;
   if (!yes) return;
+  // The scene gallery opens on its first category and page again.
+  if (CScreenSet* s = Screens()) s->scene.m_nPage = -1;
   // The current frame stops stepping; the windows hidden by an effect count as shown again.
   q->m_bAbortStep = 1;
   q->m_bWindowsHiddenByEf = 0;

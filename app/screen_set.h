@@ -3,8 +3,10 @@
 // it is torn down.
 #pragma once
 #include "screens/bland_logo.h"
+#include "screens/cg_mode.h"
 #include "screens/config_mode.h"
 #include "screens/end_mode.h"
+#include "screens/h_mode.h"
 #include "screens/msg_mode.h"
 
 struct CScreenSet {
@@ -12,6 +14,8 @@ struct CScreenSet {
   CEndMode end;
   CMsgMode msg;
   CConfigMode config;
+  CCGMode cg;
+  CHMode scene;
 };
 
 // Null outside a run.

@@ -1,9 +1,11 @@
 #include "screens/screen_sound.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
+#include "sound/sound_settings.h"
 
 namespace {
 bool is_no_file(const std::string& name) {
@@ -26,4 +28,15 @@ void StopVoiceQuietly() { StopSoundChannel(kVoiceChannel); }
 void PlayScreenSound(const std::string& name) {
   if (name.empty() || is_no_file(name)) return;
   PlaySoundFile(0, name, "se", 0);
+}
+
+void SetMusicFadeLevel(int32_t a) {
+  if (a >= 255) {
+    g_nBgmMode = 0;
+    g_szBgmName.clear();
+    g_SoundPlayer.Stop(kMusicChannel);
+    return;
+  }
+  const int32_t level = std::min(100, g_nBgmVolume + (100 - g_nBgmVolume) * a / 255);
+  g_SoundPlayer.SetVolume(level, kMusicChannel);
 }

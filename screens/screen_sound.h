@@ -1,6 +1,7 @@
 // The sounds the modal screens stop and play: the first sound-effect channel, the voice, and the
 // click sounds of the screens.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Channel 3, the first sound-effect channel, holds a sound.
@@ -11,3 +12,6 @@ void StopFirstSeChannel();
 void StopVoiceQuietly();
 // A screen's sound: type 0, kind "se", slot 0 (channel 3); "nonfile" (any case) is no sound.
 void PlayScreenSound(const std::string& name);
+// The music's level on the way out over a screen fade (a of 0 to 254: from its set volume toward
+// silence by a / 255); at 255 and above the music stops and is forgotten (no repeat, no name).
+void SetMusicFadeLevel(int32_t a);

@@ -1,8 +1,8 @@
 // mkdemo SRC OUT: builds the demo game folder from its sources. Scripts are written in UTF-8 and
 // stored as Shift-JIS, loose under txt and packed into SCR.VKP; pictures are made from the
 // recipes of grp/images.txt by our own writers (the colour-coded sheets of the screens with the
-// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members;
-// sounds are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that
+// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members; the
+// galleries' lists of lists.txt are stored loose in the game folder or in SCR.VKP; sounds are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that
 // every way the engine finds a file has something to find.
 #include <cmath>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "tools/demo_sounds.h"
 #include "tools/recipe_lines.h"
 #include "tools/usage.h"
+#include "tools/writers/album_writer.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
 #include "tools/writers/sheet_writer.h"
@@ -210,6 +211,36 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
   });
 }
 
+// lists.txt: NAME STORE KIND ROWS..., each row NAME:GROUP:VALUE; a CG list counts its runs of
+// group numbers, a scene list its rows. STORE: loose (the game folder) or member (SCR.VKP only).
+bool build_lists(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* scr, std::string* why) {
+  return ForEachRecipeLine(recipes, [&](std::istringstream& ls, const std::string& where) {
+    std::string name, store, kind, row;
+    if (!(ls >> name >> store >> kind) || (kind != "cg" && kind != "scene") || (store != "loose" && store != "member")) {
+      *why = where + "expected NAME loose|member cg|scene ROWS";
+      return false;
+    }
+    std::vector<AlbumRowSpec> rows;
+    while (ls >> row) {
+      const size_t a = row.find(':'), b = a == std::string::npos ? a : row.find(':', a + 1);
+      if (b == std::string::npos) {
+        *why = where + "a row is NAME:GROUP:VALUE";
+        return false;
+      }
+      rows.push_back({row.substr(0, a), std::stoi(row.substr(a + 1, b - a - 1)), std::stoi(row.substr(b + 1))});
+    }
+    const int32_t n = int32_t(rows.size());
+    const Bytes list = kind == "cg" ? WriteAlbumList(rows) : WriteAlbumList(rows, n, n);
+    if (store == "member") {
+      scr->push_back({name, list});
+    } else if (!write_bytes(out / name, list)) {
+      *why = (out / name).string() + ": cannot write";
+      return false;
+    }
+    return true;
+  });
+}
+
 bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std::string* why) {
   Bytes b;
   if (!WriteVkp(members, &b, why)) return false;
@@ -268,6 +299,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<VkpMember>> sounds;
   std::string why;
   bool ok = build_images(src / "grp" / "images.txt", out, &grp, &why) && write_archive(out / "GRP.VKP", grp, &why) &&
+            build_lists(src / "lists.txt", out, &scr, &why) &&
             write_archive(out / "SCR.VKP", scr, &why) && BuildDemoSounds(src / "snd" / "sounds.txt", out, &sounds, &why);
   for (auto it = sounds.begin(); ok && it != sounds.end(); ++it) ok = write_archive(out / it->first, it->second, &why);
   if (!ok) {

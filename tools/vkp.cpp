@@ -29,20 +29,27 @@ constexpr const char* kUsage =
     "       vkp extract A.VKP NAME [OUT]\n"
     "       vkp unpack A.VKP DIR\n"
     "       vkp pack [--huffman] OUT.VKP FILE...  (--huffman stores each file packed as NAME.cmp;\n"
-    "                                            .cmp and .SCR files, packed already, as they are)\n"
+    "                                            .cmp and .SCR files, packed already, and the\n"
+    "                                            lists' .dat files, read unpacked, as they are)\n"
     "       vkp huff-encode IN OUT\n"
     "       vkp huff-decode IN OUT\n";
 
 int usage() { return usage_error(kProg, "", kUsage); }
 
-// Members that hold a packed container already: the graphics' ".cmp" and the scripts' ".SCR".
-bool packed_already(const std::string& name) {
+std::string upper_extension(const std::string& name) {
   size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos) return false;
+  if (dot == std::string::npos) return {};
   std::string ext = name.substr(dot);
   for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return ext == ".CMP" || ext == ".SCR";
+  return ext;
+}
+
+// Members that hold a packed container already: the graphics' ".cmp" and the scripts' ".SCR";
+// and the galleries' lists (".dat"), which the engine reads as they are stored.
+bool stored_as_is(const std::string& name) {
+  const std::string ext = upper_extension(name);
+  return ext == ".CMP" || ext == ".SCR" || ext == ".DAT";
 }
 
 std::string shown(std::string_view name) { return plat::sjis_to_utf8(name); }
@@ -160,7 +167,7 @@ int cmd_pack(bool huffman, const std::string& out, const std::vector<std::string
     auto data = tool_read(f, &why);
     if (!data) return tool_fail(kProg, f, why);
     std::string name = plat::utf8_to_sjis(fs::path(f).filename().string());
-    if (huffman && !packed_already(name)) {
+    if (huffman && !stored_as_is(name)) {
       name = PackedName(name);
       *data = HuffmanEncode(*data);
     }

@@ -72,6 +72,8 @@ class CQorBase : public IWinHook {
   int RunEndMode();
   // 1 when the settings screen's result is non-zero.
   int RunConfigMode();
+  int RunCGMode();
+  int RunHMode();
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();

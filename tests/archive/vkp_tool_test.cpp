@@ -143,7 +143,8 @@ TEST_F(VkpTool, BadInputGivesOneLineAndNoOutput) {
 }
 
 // Unpacking an archive and packing it again gives an archive the engine reads the same: packed
-// members (the graphics' ".cmp", the scripts' ".SCR") are not packed a second time.
+// members (the graphics' ".cmp", the scripts' ".SCR") are not packed a second time, and the
+// galleries' lists stay as they are.
 TEST_F(VkpTool, UnpackThenPackWithHuffmanKeepsWhatTheEngineReads) {
   ToolRun demo = run_tool("mkdemo", {std::string(QOR_SOURCE_DIR) + "/demo", (dir_ / "demo").string()}, dir_);
   ASSERT_EQ(demo.status, 0) << demo.err;
@@ -165,7 +166,10 @@ TEST_F(VkpTool, UnpackThenPackWithHuffmanKeepsWhatTheEngineReads) {
       const std::string member(orig.Entry(i).name);
       const bool is_packed = member.size() > 4 && (member.substr(member.size() - 4) == ".cmp" ||
                                                    member.substr(member.size() - 4) == ".SCR");
-      if (std::string(archive) == "SCR.VKP") {
+      if (std::string(archive) == "SCR.VKP" && member.size() > 4 && member.substr(member.size() - 4) == ".dat") {
+        // A gallery's list is read by its name as it is stored.
+        EXPECT_EQ(ReadWholeMember(&orig, member), ReadWholeMember(&trip, member)) << member;
+      } else if (std::string(archive) == "SCR.VKP") {
         // A script is read by its member name and unpacked.
         ASSERT_TRUE(is_packed) << member;
         auto a = ReadWholeMember(&orig, member), b = ReadWholeMember(&trip, member);

@@ -149,18 +149,21 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
 }
 
 // The title after the logo: each button opens its screen, and the ones not built yet are refused;
-// the ending list shows over the title and gives it back; "終了" asks through the yes/no box.
+// the galleries and the settings open and are left, the ending list shows over the title and gives
+// it back; "終了" asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
+  std::string in = "5000 mouse 640 308\n" + Click(5050);  // load
+  // The CG gallery, left with the cancel key; the scene gallery the same, and the title again.
+  in += "5500 mouse 640 368\n" + Click(5550) + Click(6500, "right");
+  in += "7000 mouse 640 428\n" + Click(7050) + Click(7800, "right");
+  in += "9000 mouse 640 488\n" + Click(9050);  // music
+  in += "9500 mouse 640 548\n9520 dump title\n" + Click(9550) + "10200 dump endings\n" + Click(10300, "right");
+  in += "10900 dump back\n11000 mouse 640 608\n" + Click(11050) + "11400 dump settings\n" + Click(11500, "right");
+  in += "12000 mouse 640 668\n" + Click(12050) + "12400 mouse 576 410\n" + Click(12450);
   // The title shows once the logo (its sound and a second longer) is over.
-  std::string in;
-  const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
-  for (int i = 0; i < 4; ++i) in += std::to_string(6000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(6050 + 500 * i);
-  in += "8000 mouse 640 548\n8020 dump title\n" + Click(8050) + "8700 dump endings\n" + Click(8800, "right");
-  in += "9400 dump back\n9500 mouse 640 608\n" + Click(9550) + "9900 dump settings\n" + Click(10000, "right");
-  in += "10500 mouse 640 668\n" + Click(10550) + "10900 mouse 576 410\n" + Click(10950);
-  std::ofstream(dir / "input.txt") << in;
+  std::ofstream(dir / "input.txt") << Shift(in, 1000);
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "14000", "--log", (dir / "log.txt").string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", "18000", "--log", (dir / "log.txt").string(),
                               "--dump-dir", dir.string(), (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -172,12 +175,12 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"load", "music"}));
   // The demo's own screen sounds: the logo's, and quitting's Yes.
   EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
   // Quitting with Yes ends the run once its sound has been heard, well before the limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 13000);
+  EXPECT_LT(log.back().ms, 17000);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
                   back = ReadDump(slurp(dir / "back.png")), settings = ReadDump(slurp(dir / "settings.png"));
   ASSERT_TRUE(title.ok && endings.ok && back.ok && settings.ok);
@@ -192,6 +195,53 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     for (int x = 0; x < 1280; ++x)
       if (!(x >= 520 && x < 760 && y >= 520 && y < 576)) changed += std::memcmp(title.at(x, y), back.at(x, y), 3) != 0;
   EXPECT_EQ(changed, 0);
+}
+
+// The galleries from the title: the CG gallery's first page (the group of three with two seen,
+// a locked group), its viewer on the first group, and a scene chosen in the scene gallery, whose
+// replay starts the story's opening.
+TEST_F(DemoPlay, TheGalleriesShowWhatWasSeenAndAChosenSceneIsReplayed) {
+  std::string in = "6500 mouse 640 368\n" + Click(6550) + "7500 dump gallery\n";
+  in += "7600 mouse 368 204\n" + Click(7650) + "8600 dump viewer\n" + Click(8700, "right") + Click(9800, "right");
+  in += "10500 mouse 640 428\n" + Click(10550) + "11200 dump scenes\n11300 mouse 368 204\n" + Click(11350);
+  std::ofstream(dir / "input.txt") << in;
+  const ToolRun r = run_tool("qor-headless",
+                             {"--input", (dir / "input.txt").string(), "--ms", "13000", "--log", (dir / "log.txt").string(),
+                              "--dump-dir", dir.string(), (dir / "demo").string()},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  for (const LogLine& l : log) {
+    EXPECT_NE(l.kind, "box") << l.rest;
+    EXPECT_NE(l.kind, "screen") << l.rest;
+  }
+  const DumpImage gallery = ReadDump(slurp(dir / "gallery.png")), viewer = ReadDump(slurp(dir / "viewer.png")),
+                  scenes = ReadDump(slurp(dir / "scenes.png"));
+  ASSERT_TRUE(gallery.ok && viewer.ok && scenes.ok);
+  auto rgb = [](const DumpImage& img, int x, int y) { return std::vector<int>(img.at(x, y), img.at(x, y) + 3); };
+  auto near = [](std::vector<int> got, std::vector<int> want) {
+    for (size_t i = 0; i < 3; ++i)
+      if (std::abs(got[i] - want[i]) > 2) return false;
+    return true;
+  };
+  // The first tab chosen (sheet 12, cell 0, look 2); slot 0 the thumbnail sheet's cell 0 (sheet
+  // 13) at half strength with its count in white; slot 1 the lock picture (sheet 14) likewise.
+  EXPECT_TRUE(near(rgb(gallery, 116, 168), {250 - 16 * 12, 250, 40 + 48 * 2}));
+  EXPECT_TRUE(near(rgb(gallery, 368, 220), {(250 - 16 * 13) / 2, 125, 20}));
+  EXPECT_TRUE(near(rgb(gallery, 658, 220), {(250 - 16 * 14) / 2, 125, 20}));
+  int white = 0;
+  for (int y = 132; y < 152; ++y)
+    for (int x = 440; x < 496; ++x) white += gallery.at(x, y)[0] > 220 && gallery.at(x, y)[1] > 220 && gallery.at(x, y)[2] > 220;
+  EXPECT_GT(white, 10);
+  // The viewer shows cg01a, the demo's gradient: dark at the top left, red toward the right.
+  EXPECT_LT(viewer.at(5, 5)[0], 20);
+  EXPECT_GT(viewer.at(1275, 5)[0], 230);
+  EXPECT_TRUE(near(rgb(scenes, 116, 168), {250 - 16 * 12, 250, 40 + 48 * 2}));
+  // The chosen scene's replay: the opening sets its caption again and counts its days.
+  int replayed = -1;
+  for (const LogLine& l : log)
+    if (l.kind == "caption" && l.rest == "ＱＯＲ　デモ － 月" && l.ms > 11350) replayed = l.ms;
+  EXPECT_GT(replayed, 11350);
 }
 
 // A move and a quick tap that reach the game in the same pass (a busy machine): the tap takes
