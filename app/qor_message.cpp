@@ -12,7 +12,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "screens/seams.h"
 #include "sound/sound_errors.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
@@ -89,16 +88,6 @@ int CQorBase::OnActivate(uint32_t kind) {
     }
   }
   return 0;
-}
-
-int CQorBase::RunMsgMode(int kind) {
-  if (m_bMsgModeBusy) return 2;
-  m_bMsgModeBusy = 1;
-  LockMenu(0);
-  int r = RunYesNoBox(kind);
-  LockMenu(1);
-  m_bMsgModeBusy = 0;
-  return r;
 }
 
 int CQorBase::ConfirmClose(HWND hwnd) {

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "scene/seams.h"
+#include "scene/weather.h"
 #include "scene/tone_filter.h"
 #include "script/commands.h"
 #include "sound/sound_request.h"
@@ -28,7 +29,7 @@ void ReturnToTitle(HWND hwnd) {
   q->m_nRasterState = 0;
   q->m_bReadal = 1;
   q->m_nRbtn = -1;
-  // (The weather and overlay layers go off here once they exist.)
+  PixLayersOff();
   g_nToneType = 0;
   // The music (unless held) and the ambient sound are forgotten; stopping the channels, the
   // movie, the backlog, the script TITLE at START, the read marks, the call stack, the caption

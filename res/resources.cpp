@@ -20,3 +20,9 @@ const BitmapResource* FindBitmapResource(std::string_view name) {
     if (same_name(g_aGlyphBitmaps[i].name, name)) return &g_aGlyphBitmaps[i];
   return nullptr;
 }
+
+const ImageResource* FindImageResource(std::string_view name) {
+  for (size_t i = 0; i < g_nParticleImages; ++i)
+    if (same_name(g_aParticleImages[i].name, name)) return &g_aParticleImages[i];
+  return nullptr;
+}

@@ -14,6 +14,16 @@ struct BitmapResource {
 // The packed DIB of a bitmap resource (name compared without regard to ASCII case), or null.
 const BitmapResource* FindBitmapResource(std::string_view name);
 
+// Images of the resource type "IMG": whole .abm files.
+struct ImageResource {
+  const char* name;
+  const uint8_t* data;
+  size_t size;
+};
+const ImageResource* FindImageResource(std::string_view name);
+
 // Generated at build time.
 extern const BitmapResource g_aGlyphBitmaps[];
 extern const size_t g_nGlyphBitmaps;
+extern const ImageResource g_aParticleImages[];
+extern const size_t g_nParticleImages;

@@ -4,6 +4,7 @@
 #include "gfx/buffer.h"
 #include "gfx/virtual_screen.h"
 #include "scene/idle_redraw.h"
+#include "scene/sprite_effects.h"
 
 CSceneAction g_aSceneAction[kSceneActions];
 EffectRunnerFn g_pfnRunSceneAction = nullptr;
@@ -48,7 +49,9 @@ void PopSceneAction() {
   for (int32_t& p : last.m_anParam) p = 0;
 }
 
+// An effect cut short (a return to the title, a loaded game) leaves no step behind for the next.
 void ClearSceneActions() {
+  g_nEffectStep = 0;
   for (CSceneAction& a : g_aSceneAction) {
     a.m_nType = 0;
     for (int32_t& p : a.m_anParam) p = 0;
@@ -56,6 +59,7 @@ void ClearSceneActions() {
 }
 
 void ResetSceneActions() {
+  g_nEffectStep = 0;
   for (CSceneAction& a : g_aSceneAction) a = CSceneAction{};
 }
 

@@ -16,8 +16,10 @@
 #include "scene/scene_runner.h"
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
+#include "scene/sprite_effects.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "scene/weather.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
 
@@ -84,7 +86,7 @@ bool redraw_changed_rows(Composition& next, const std::vector<CSprite*>& drawn) 
   // screens' present target is moved.
   const CQorBase* q = g_App.m_pQorBase;
   if (!q || q->m_nRasterState != 0) return false;
-  if (g_pfnDrawPixLayer || g_nPendState == PND_LOG || g_pVsPresent != g_pVsDisplay) return false;
+  if (IsLayerActive() != 0 || g_nPendState == PND_LOG || g_pVsPresent != g_pVsDisplay) return false;
   if (next.window && g_nTextSpeed == 3 && nothing_left_of_page()) return false;
   std::vector<RowBand> bands;
   if (!RowsToRecompose(s_last, next, &bands)) return false;
@@ -115,7 +117,7 @@ int idle_redraw() {
   for (auto& p : g_ppSprite)
     if (p->Shown() && is_frame_set_kind(p->m_cKind)) frame_set = true;
   if (q->m_bFillPending == 1) return 0;
-  if (!frame_set && q->m_nRasterState == 0 && !WeatherLayersActive()) return 0;
+  if (!frame_set && q->m_nRasterState == 0 && IsLayerActive() == 0) return 0;
 
   const bool window_shown = current_window_shown();
   if (frame_set) {
@@ -150,12 +152,7 @@ int idle_redraw() {
   return 1;
 }
 
-// The sprite effects of `ef` and `efex` (39 to 70) run here once they are built.
-int run_sprite_effect(CBuffer*, CBuffer*) { return 0; }
-
 }  // namespace
-
-bool WeatherLayersActive() { return false; }
 
 const std::vector<RowBand>* IdleRedrawRows() { return s_changedSome ? &s_changedRows : nullptr; }
 
@@ -164,7 +161,7 @@ int RunSceneAction(CBuffer* display, CBuffer* scene) {
   if (type == 0 || type == 1 || type == 2 || (type >= 71 && type <= 75)) return idle_redraw();
   s_changedSome = false;
   s_haveLast = false;
-  if (type >= 39 && type <= 70) return run_sprite_effect(display, scene);
+  if (type >= kFirstSpriteEffect && type <= kLastSpriteEffect) return RunSpriteEffect(display, scene);
   return 0;
 }
 

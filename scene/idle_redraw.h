@@ -21,5 +21,3 @@ int RunSceneAction(CBuffer* display, CBuffer* scene);
 const std::vector<RowBand>* IdleRedrawRows();
 // Installed by the engine's set-up as g_pfnRunSceneAction.
 void InstallSceneActionRunner();
-// Whether the particle layer or the scrolling overlay is running.
-bool WeatherLayersActive();

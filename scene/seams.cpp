@@ -18,6 +18,3 @@ int OpenLoadMenu() {
 void ResetSpritesForTitle() {}
 void ResetScriptButtonsForTitle() {}
 void HideGauges() {}
-
-void CreatePixLayers() {}
-void ReleasePixLayers() {}

@@ -1,7 +1,7 @@
 // Parts of the scene that wait for code not built yet: the save and load screens its requests
-// open, the sprites', script buttons' and gauges' reset for a return to the title, and the
-// weather and overlay layers. Each does nothing here (or refuses) until its code lands and takes
-// it over; then its line leaves this file, and the file goes with the last one.
+// open, the sprites', script buttons' and gauges' reset for a return to the title. Each does
+// nothing here (or refuses) until its code lands and takes it over; then its line leaves this
+// file, and the file goes with the last one.
 #pragma once
 
 // The save and load screens as the system buttons and the float command ask for them: -1 while
@@ -15,7 +15,3 @@ int OpenLoadMenu();
 void ResetSpritesForTitle();
 void ResetScriptButtonsForTitle();
 void HideGauges();
-
-// The weather-particle layer and the scrolling overlay of the main object.
-void CreatePixLayers();
-void ReleasePixLayers();

@@ -13,11 +13,13 @@
 #include "scene/choice.h"
 #include "scene/msg_window.h"
 #include "scene/sprite.h"
+#include "scene/sprite_draw.h"
 #include "scene/tone_filter.h"
 #include "scene/trans_primitives.h"
 #include "scene/trans_progress.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "scene/weather.h"
 #include "script/commands.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
@@ -53,8 +55,9 @@ void finish(bool pop = true) {
 
 // The new picture in every screen.
 void scene_everywhere(CBuffer* display, CBuffer* previous, CBuffer* scene) {
+  // The composition of the new picture holds the weather over it: the scene would take it away.
   CBuffer compose = compose_view();
-  copy_whole(scene, &compose);
+  if (IsLayerActive() == 0) copy_whole(scene, &compose);
   copy_whole(scene, previous);
   copy_whole(scene, display);
 }
@@ -119,8 +122,9 @@ void ResetTransitionRunner() {
 
 void InstallTransitionRunner() { g_pfnStepTransition = &StepTransition; }
 
-int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
-  if (!display || !previous || !scene || !display->m_pcPix) return 0;
+namespace {
+
+int step_frame(CBuffer* display, CBuffer* previous, CBuffer* scene) {
   CSceneAction& a = g_aSceneAction[0];
   const int32_t type = a.m_nType;
   const uint32_t now = plat::time_ms();
@@ -382,4 +386,16 @@ int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
     default:
       return 0;
   }
+}
+
+}  // namespace
+
+int StepTransition(CBuffer* display, CBuffer* previous, CBuffer* scene) {
+  if (!display || !previous || !scene || !display->m_pcPix) return 0;
+  const int32_t type = g_aSceneAction[0].m_nType;
+  const int drew = step_frame(display, previous, scene);
+  // The weather goes on over every frame of a transition and over its end picture (the fades
+  // tint a composition that holds it, the cut copies one).
+  if (drew && ((type >= 6 && type <= 37) || type == 80) && g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsDisplay, 1);
+  return drew;
 }

@@ -97,8 +97,3 @@ void CmdCvOff() {
 }
 void CmdAvi() {}
 void CmdMovie() {}
-void CmdEf() {}
-void CmdEfex() {}
-void CmdAnmnum() {}
-void CmdFall() {}
-void CmdFilter() {}

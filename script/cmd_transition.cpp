@@ -24,13 +24,6 @@ namespace {
 
 int32_t or_default(int32_t v, int32_t d) { return v > 0 ? v : d; }
 
-// The script waits for the picture; saving and loading rest meanwhile (outside script modes).
-void start_effect_wait() {
-  g_nPendState = PND_EFFECT;
-  CmdSaveDisable();
-  CmdLoadDisable();
-}
-
 // The `ud` kind's action type (5, the cut, for every kind not listed).
 int32_t transition_type(int32_t kind) {
   if (kind == 1) return 6;
@@ -59,10 +52,16 @@ void fade(int32_t type, bool white_first) {
   if (white_first) VsFill(g_pVsDisplay, 0xFFFFFF);
   ClearSceneActions();
   SetSceneAction(type, or_default(ArgInt(0), 1000), static_cast<int32_t>(plat::time_ms()));
-  start_effect_wait();
+  StartEffectWait();
 }
 
 }  // namespace
+
+void StartEffectWait() {
+  g_nPendState = PND_EFFECT;
+  CmdSaveDisable();
+  CmdLoadDisable();
+}
 
 void CmdBout() { fade(71, false); }
 void CmdBin() { fade(72, false); }
@@ -75,7 +74,7 @@ void CmdUd() {
   if (kind == 0) {
     DrawSprites();
     SetSceneAction(5, 0, 0, 1280, 720);
-    start_effect_wait();
+    StartEffectWait();
     return;
   }
   // The old picture goes to the previous and display screens, the new one is drawn.
@@ -102,7 +101,7 @@ void CmdUd() {
   // The windows come back with the next text.
   for (auto& w : g_ppMsgWindow)
     if (w) w->m_cState = kWndDefined;
-  start_effect_wait();
+  StartEffectWait();
 }
 
 void CmdRaster() {

@@ -75,7 +75,9 @@ void CmdBmp();
 struct CGauge;
 void DrawGaugeBar(const CGauge& g);
 
-// cmd_sound.cpp: music, ambient sound, effects, voices, movies, sprite effects, transitions.
+// cmd_sound.cpp: music, ambient sound, effects, voices, movies; cmd_transition.cpp: the
+// transitions, fades and the raster wave; cmd_effect.cpp: the sprite effects, the frame sets'
+// sequences, the weather and the overlay.
 void CmdCv();
 void CmdBgmOn();
 void CmdBgmOff();
@@ -101,6 +103,9 @@ void CmdFilter();
 
 // The scene title of `memo` (at most 63 bytes), shown after the caption.
 extern std::string g_szMemo;
+
+// The script waits for the picture; saving and loading rest meanwhile (outside script modes).
+void StartEffectWait();
 
 // Moves the root context's cursor to the end of its line: a line-parsing handler is done with it.
 void ConsumeCommandLine();

@@ -25,6 +25,7 @@
 #include "scene/tone_filter.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "scene/weather.h"
 #include "script/commands.h"
 #include "script/interpreter.h"
 #include "script/loader.h"
@@ -323,8 +324,7 @@ void ApplySavedGame(const SavedGame& g, int slot) {
     q->m_nRbtn = g.rbtn;
   }
   g_crFill = g.fill;
-  // The weather particles and the overlay are not part of this build; their words are read and
-  // left unused.
+  RestorePixLayers(g.pix_state, g.pix_kind, g.overlay_state, g.overlay_name, g.overlay_dx, g.overlay_dy);
   SizeTable(g_ppButton, g.buttons.size(), MakeTableButton);
   for (size_t i = 0; i < g.buttons.size(); ++i) RestoreScriptButton(*g_ppButton[i], g.buttons[i]);
   SizeTable(g_ppGauge, g.gauges.size(), [] { return std::make_unique<CGauge>(); });

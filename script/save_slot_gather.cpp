@@ -11,6 +11,7 @@
 #include "scene/tone_filter.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
+#include "scene/weather.h"
 #include "script/commands.h"
 #include "script/save_slot.h"
 #include "script/saved_game.h"
@@ -195,7 +196,12 @@ SavedGame GatherSavedGame() {
     g.rbtn = q->m_nRbtn;
   }
   g.fill = g_crFill;
-  // The weather particles and the overlay are not part of this build: off.
+  g.pix_state = g_PixLayer.m_nState;
+  g.pix_kind = g_PixLayer.m_nKind;
+  g.overlay_state = g_PixFrLayer.m_nState;
+  g.overlay_name = g_PixFrLayer.m_szName;
+  g.overlay_dx = g_PixFrLayer.m_nDx;
+  g.overlay_dy = g_PixFrLayer.m_nDy;
   for (const auto& p : g_ppButton) {
     const CButtonSprite& b = *p;
     SavedScriptButton v;

@@ -6,7 +6,8 @@
 #                               to be caught, and a tree that points down to pass
 set -u
 
-# Lowest first; folders on one line are one layer. A lower layer reaches up only through the
+# Lowest first; folders on one line are one layer. The resource generators (res/gen) are
+# build-time programs like the tools. A lower layer reaches up only through the
 # function pointers and interfaces of the core (app/core/scene_contract.h, screen_contract.h) and
 # IWinHook (platform/win_hook.h), never by including the folder above.
 LAYERS=(
@@ -19,7 +20,7 @@ LAYERS=(
   "screens"
   "app"
   "platform/sdl platform/headless"
-  "tools bench tests fuzz"
+  "tools bench tests fuzz res/gen"
 )
 # The backends stand in for the platform's interfaces and include nothing else of the engine.
 declare -A ONLY=(["platform/sdl"]="platform platform/sdl" ["platform/headless"]="platform platform/headless")

@@ -92,6 +92,7 @@ class FixtureGame : public ::testing::Test {
       EXPECT_TRUE(WriteVkp(members, &vkp, &why)) << why;
       Put(game / "GRP.VKP", vkp);
     }
+    for (const auto& [path, bytes] : m_files) Put(game / path, bytes);
     std::ofstream(run.dir / "input.txt") << input;
     // The same game the long way (the 1-ms pacing on every pass, the whole scene recomposed at
     // every refresh), from a copy made before the first run writes its saved files.
@@ -126,4 +127,6 @@ class FixtureGame : public ::testing::Test {
   }
 
   std::filesystem::path m_dir;
+  // Further files of the next games played, by their path in the game folder ("save/global.dat").
+  std::vector<std::pair<std::string, Bytes>> m_files;
 };

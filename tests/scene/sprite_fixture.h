@@ -18,9 +18,12 @@
 #include "scene/action_queue.h"
 #include "scene/compose.h"
 #include "scene/graphics_loader.h"
+#include "scene/idle_redraw.h"
+#include "scene/msg_window.h"
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
 #include "scene/tone_filter.h"
+#include "scene/trans_runner.h"
 #include "sound/chara_check.h"
 #include "tests/script/script_fixture.h"
 #include "tools/writers/huffman_encode.h"
@@ -135,6 +138,24 @@ class SceneTest : public ScriptTest {
         if (p[0] != b || p[1] != g || p[2] != r) return false;
       }
     return true;
+  }
+
+  // The refresh's runners in place, nothing holding them (no fade's mark, no raster wave) and no
+  // message windows.
+  void UseSceneRunners() {
+    InstallTransitionRunner();
+    InstallSceneActionRunner();
+    s_qor->m_nTransitionMark = 0;
+    s_qor->m_nRasterState = 0;
+    g_nCurMsgWindow = -1;
+    g_ppMsgWindow.clear();
+  }
+  // One step of the head action, as the refresh runs it.
+  static int RunHeadAction() {
+    CBuffer display, scene;
+    VsView(g_pVsDisplay, &display);
+    VsView(g_pVsScene, &scene);
+    return RunSceneAction(&display, &scene);
   }
 
   // Makes sprite tables of n sprites without going through the script.

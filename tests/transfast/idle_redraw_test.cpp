@@ -11,6 +11,7 @@
 #include "scene/raster.h"
 #include "scene/trans_runner.h"
 #include "scene/wait_state.h"
+#include "scene/weather.h"
 #include "tests/scene/sprite_fixture.h"
 
 namespace {
@@ -44,14 +45,9 @@ class IdleRedraw : public SceneTest {
  public:
   void SetUp() override {
     SceneTest::SetUp();
-    InstallTransitionRunner();
-    InstallSceneActionRunner();
-    s_qor->m_nTransitionMark = 0;
-    s_qor->m_nRasterState = 0;
+    UseSceneRunners();
     s_qor->m_nRasterKind = 0;
     g_nWaveAmp = g_nWavePhase = 0;
-    g_nCurMsgWindow = -1;
-    g_ppMsgWindow.clear();
     std::vector<AbmFrame> frames(2);
     frames[0].bgra = Solid(64, 32, 0, 0, 200, 255);
     frames[1].bgra = Solid(64, 32, 0, 200, 0, 255);
@@ -72,12 +68,7 @@ class IdleRedraw : public SceneTest {
     ASSERT_EQ(SceneHeadActionType(), 0);
     Fill(g_pVsDisplay, 1, 2, 3, 4);
   }
-  int Refresh() {
-    CBuffer display, scene;
-    VsView(g_pVsDisplay, &display);
-    VsView(g_pVsScene, &scene);
-    return RunSceneAction(&display, &scene);
-  }
+  int Refresh() { return RunHeadAction(); }
 };
 
 TEST_F(IdleRedraw, DrawsOnlyWhenSomethingMovesAndNothingHoldsIt) {
@@ -120,9 +111,26 @@ TEST_F(IdleRedraw, AFrameSetMovesOnEachRefreshOverTheScene) {
   EXPECT_EQ(seen[1], seen[3]);
 }
 
-TEST_F(IdleRedraw, SpriteEffectsAndTransitionsAreNotItsOwn) {
+TEST_F(IdleRedraw, WeatherKeepsItDrawingUntilItHasFadedOut) {
+  CreatePixLayers();
+  Scene("chon(1,\"still\",100,100,0,0)\n");
+  EXPECT_EQ(Refresh(), 0);
+  Write("START", "::START\n\nfall(1)\n::END\n");
+  ASSERT_TRUE(Run());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Refresh(), 1);
+  Write("START", "::START\n\nfall(0)\n::END\n");
+  ASSERT_TRUE(Run());
+  int drawn = 0;
+  while (Refresh() == 1 && drawn < 100) ++drawn;
+  // Eleven quarter steps take 255 to nothing; then the still scene draws nothing at all.
+  EXPECT_EQ(drawn, 11);
+  EXPECT_EQ(Refresh(), 0);
+  ReleasePixLayers();
+}
+
+TEST_F(IdleRedraw, ItRunsWhileNoEffectOrTransitionHoldsTheHead) {
   Scene("chon(1,\"anim\",100,100,0,0)\n");
-  for (int32_t type : {5, 6, 37, 39, 64, 70, 76, 80}) {
+  for (int32_t type : {5, 6, 37, 76, 80}) {
     SetSceneAction(type);
     EXPECT_EQ(Refresh(), 0) << type;
   }
