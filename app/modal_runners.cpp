@@ -80,6 +80,13 @@ int CQorBase::RunEndMode() {
   return run_screen(*this, s->end, MenuRule::kRunner, [&](const ScreenContext& c) { return s->end.Open(c); });
 }
 
+int CQorBase::RunConfigMode() {
+  CScreenSet* s = Screens();
+  if (!s) return -1;
+  const int r = run_screen(*this, s->config, MenuRule::kRunner, [&](const ScreenContext& c) { return s->config.Open(c); });
+  return r != 0 ? 1 : 0;
+}
+
 int CQorBase::RunMsgMode(int kind) {
   if (m_bMsgModeBusy) return 2;
   CScreenSet* s = Screens();

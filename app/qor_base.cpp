@@ -75,6 +75,7 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   g_pfnQuickSave = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->QuickSave() : 0; };
   g_pfnRunMsgMode = [](int kind) { return g_App.m_pQorBase ? g_App.m_pQorBase->RunMsgMode(kind) : -1; };
   g_pfnRunEndMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunEndMode() : -1; };
+  g_pfnRunConfigMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunConfigMode() : -1; };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;

@@ -6,6 +6,7 @@
 #include "app/core/qor_base.h"
 #include "app/core/window.h"
 #include "app/return_to_title.h"
+#include "app/screen_set.h"
 #include "app/slot_requests.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
@@ -141,7 +142,9 @@ int CQorBase::OnSysCommand(HWND hwnd, uint32_t command) {
   uint32_t c = command & 0xFFF0;
   if (command == SC_MAXIMIZE || command == SC_MAXIMIZE_CAPTION || c == SC_MAXIMIZE) {
     if (g_nScreenMode != 1) SetScreenMode(hwnd, 1);
-    return 1;
+    // The settings screen sees the command too, to show the full-screen radio selected.
+    CScreenSet* s = Screens();
+    return s && s->config.m_bSettingsRunning ? 0 : 1;
   }
   return 0;
 }

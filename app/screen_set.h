@@ -3,6 +3,7 @@
 // it is torn down.
 #pragma once
 #include "screens/bland_logo.h"
+#include "screens/config_mode.h"
 #include "screens/end_mode.h"
 #include "screens/msg_mode.h"
 
@@ -10,6 +11,7 @@ struct CScreenSet {
   CBlandLogo logo;
   CEndMode end;
   CMsgMode msg;
+  CConfigMode config;
 };
 
 // Null outside a run.

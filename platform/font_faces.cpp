@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <map>
+#include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/trace.h"
 
 namespace plat {
 namespace {
@@ -137,6 +140,16 @@ bool match_game_folder(std::string_view face_utf8, int32_t weight, bool italic, 
   return found;
 }
 
+// The installed family that stands for the default face of the settings.
+bool match_default_face(int32_t weight, bool italic, ResolvedFace& out) {
+  for (const FaceAlias& a : alias_table()) {
+    if (std::string_view(a.windows) != "ＭＳ ゴシック") continue;
+    for (const char* fam : a.families)
+      if (match_family(fam, weight, italic, true, out)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool resolve_face(std::string_view face_sjis, int32_t weight, bool italic, ResolvedFace& out) {
@@ -158,6 +171,15 @@ bool resolve_face(std::string_view face_sjis, int32_t weight, bool italic, Resol
     break;
   }
   if (!ok && !face.empty()) ok = match_family(face.c_str(), weight, italic, true, out);
+  // A face that is not installed (a setting from another machine) is drawn in the default face,
+  // and the player is told once.
+  if (!ok && !face.empty() && (ok = match_default_face(weight, italic, out))) {
+    static std::set<std::string> told;
+    if (told.insert(fold(face)).second) {
+      std::fprintf(stderr, "qor: font \"%s\" is not installed; using %s\n", face.c_str(), out.family.c_str());
+      trace("font", face + "\tnot installed\t" + out.family);
+    }
+  }
   if (!ok) ok = match_family(face.c_str(), weight, italic, false, out);
   if (!ok) ok = match_game_folder(face, weight, italic, out);
   if (ok) cache[key] = out;

@@ -8,12 +8,13 @@
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
 
-void CScreenFont::Select(VirtualScreen* display, int32_t height, const LOGFONTA* desc) {
+void CScreenFont::Select(VirtualScreen* display, int32_t height, const LOGFONTA* desc, const char* face_sjis) {
   Restore();
   m_lfSaved = g_AntiFont.Font();
   LOGFONTA lf = desc ? *desc : m_lfSaved;
   lf.lfHeight = height;
-  static const std::string face = SJ("ＭＳ ゴシック");
+  static const std::string screens_face = SJ("ＭＳ ゴシック");
+  const std::string face = face_sjis ? std::string(face_sjis) : screens_face;
   std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
   std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
   std::unique_ptr<plat::Font> font = plat::Font::Create(lf);

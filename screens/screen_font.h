@@ -17,8 +17,9 @@ class CScreenFont {
   CScreenFont& operator=(const CScreenFont&) = delete;
 
   // The screen's font at `height` pixels: the renderer's current description with that face and
-  // height, or `desc` with them where a screen gives the whole description itself.
-  void Select(VirtualScreen* display, int32_t height, const LOGFONTA* desc = nullptr);
+  // height, or `desc` with them where a screen gives the whole description itself. `face` (CP932)
+  // names another face than the screens' own.
+  void Select(VirtualScreen* display, int32_t height, const LOGFONTA* desc = nullptr, const char* face = nullptr);
   // The replaced font back into the display screen, and the renderer's saved description back
   // (its height stored four times over, so divided by 4). Nothing when none is selected.
   void Restore();

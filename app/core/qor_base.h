@@ -70,6 +70,8 @@ class CQorBase : public IWinHook {
   void OnKeySkip();
   // Modal screens and their fallbacks.
   int RunEndMode();
+  // 1 when the settings screen's result is non-zero.
+  int RunConfigMode();
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();

@@ -66,6 +66,22 @@ TEST(FontList, TakesFacesAsTheEnumerationProcedureDoes) {
   g_nFontCount = 0;
 }
 
+// A face that is not installed here (a setting from another machine) is drawn in the default
+// face, and the player is told once however often it is asked for.
+TEST(FontService, AFaceThatIsNotInstalledFallsBackToTheDefaultFaceOnce) {
+  testing::internal::CaptureStderr();
+  for (int32_t weight : {FW_NORMAL, FW_BOLD, FW_NORMAL}) {
+    plat::ResolvedFace rf;
+    ASSERT_TRUE(plat::resolve_face(SJ("ＱＯＲ架空ゴシック"), weight, false, rf));
+    EXPECT_EQ(rf.family, "IPAGothic");
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  size_t told = 0;
+  for (size_t at = err.find("not installed"); at != std::string::npos; at = err.find("not installed", at + 1)) ++told;
+  EXPECT_EQ(told, 1u) << err;
+  EXPECT_NE(err.find("ＱＯＲ架空ゴシック"), std::string::npos) << err;
+}
+
 TEST(FontService, WindowsFaceNamesMapToInstalledJapaneseFonts) {
   struct Case {
     const char* face;

@@ -44,7 +44,8 @@ TEST_F(SystemButtons, EachCommandRunsByItsName) {
       {"savemenu", PND_PROMPT, MSG_NORMAL, 0, {"save"}, MSG_NORMAL, 0, 0},
       {"loadmenu", PND_PROMPT, MSG_NORMAL, 0, {"load"}, MSG_NORMAL, 0, 0},
       {"quickload", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},  // no quick-save slot here
-      {"config", PND_PROMPT, MSG_NORMAL, 0, {"config"}, MSG_NORMAL, 0, 0},
+      // The settings screen is built; without its pictures it ends at once.
+      {"config", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},
       {"stigma", PND_PROMPT, MSG_NORMAL, 0, {"stigma\t0"}, MSG_NORMAL, 0, 0},
       {"quicksave", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},
       {"AutoMode", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},  // names compare exactly

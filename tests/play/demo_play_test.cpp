@@ -156,8 +156,8 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
   for (int i = 0; i < 4; ++i) in += std::to_string(6000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(6050 + 500 * i);
   in += "8000 mouse 640 548\n8020 dump title\n" + Click(8050) + "8700 dump endings\n" + Click(8800, "right");
-  in += "9400 dump back\n9500 mouse 640 608\n" + Click(9550);
-  in += "10000 mouse 640 668\n" + Click(10050) + "10400 mouse 576 410\n" + Click(10450);
+  in += "9400 dump back\n9500 mouse 640 608\n" + Click(9550) + "9900 dump settings\n" + Click(10000, "right");
+  in += "10500 mouse 640 668\n" + Click(10550) + "10900 mouse 576 410\n" + Click(10950);
   std::ofstream(dir / "input.txt") << in;
   const ToolRun r = run_tool("qor-headless",
                              {"--input", (dir / "input.txt").string(), "--ms", "14000", "--log", (dir / "log.txt").string(),
@@ -172,15 +172,17 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music", "config"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music"}));
   // The demo's own screen sounds: the logo's, and quitting's Yes.
   EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
   // Quitting with Yes ends the run once its sound has been heard, well before the limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 12500);
+  EXPECT_LT(log.back().ms, 13000);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
-                  back = ReadDump(slurp(dir / "back.png"));
-  ASSERT_TRUE(title.ok && endings.ok && back.ok);
+                  back = ReadDump(slurp(dir / "back.png")), settings = ReadDump(slurp(dir / "settings.png"));
+  ASSERT_TRUE(title.ok && endings.ok && back.ok && settings.ok);
+  // The settings' first page (sheet 9) with its controls, left with the cancel key.
+  EXPECT_NEAR(settings.at(640, 100)[0], 250 - 16 * 9, 2);
   // The list's background (sheet 3) with its black lines, then the title as it was.
   EXPECT_NEAR(endings.at(900, 600)[0], 250 - 16 * 3, 2);
   EXPECT_EQ(endings.at(64, 110)[0], 0);
@@ -275,6 +277,19 @@ int AutoChars(std::string t) {
   return n;
 }
 
+// The first `pages` texts each wait `ms_per_char` for each character and `base_ms` before auto
+// mode turns the page: the click comes on the first frame at or after the deadline, and the next
+// text is set up in that frame.
+void ExpectAutoDelays(const std::vector<LogLine>& texts, size_t pages, int ms_per_char, int base_ms) {
+  ASSERT_GT(texts.size(), pages);
+  for (size_t i = 0; i < pages; ++i) {
+    const int delay = ms_per_char * AutoChars(texts[i].rest) + base_ms;
+    const int gap = texts[i + 1].ms - texts[i].ms;
+    EXPECT_GE(gap, delay) << texts[i].rest;
+    EXPECT_LE(gap, delay + 50) << texts[i].rest;
+  }
+}
+
 TEST_F(DemoPlay, AutoModeTurnsThePagesAfterTheirDelay) {
   // The first page's wait: the window's "automode" button, then the hand leaves the mouse.
   const std::string in = "0 mouse 640 300\n" + Click(20000) + "21000 mouse 1000 520\n" + Click(21100) +
@@ -284,15 +299,52 @@ TEST_F(DemoPlay, AutoModeTurnsThePagesAfterTheirDelay) {
   std::vector<LogLine> texts;
   for (const LogLine& l : Log())
     if (l.kind == "text") texts.push_back(l);
-  ASSERT_GE(texts.size(), 6u);
-  // 50 ms a character and a base of one second (the settings' defaults); the click comes on the
-  // first frame at or after the deadline, and the next text is set up in that frame.
-  for (size_t i = 0; i + 1 < 6; ++i) {
-    const int delay = 50 * AutoChars(texts[i].rest) + 1000;
-    const int gap = texts[i + 1].ms - texts[i].ms;
-    EXPECT_GE(gap, delay) << texts[i].rest;
-    EXPECT_LE(gap, delay + 50) << texts[i].rest;
+  // 50 ms a character and a base of one second: the settings' defaults.
+  ExpectAutoDelays(texts, 5, 50, 1000);
+}
+
+// The title's settings button: the display goes full screen, auto mode slows to its slowest (a
+// click on the left end of its track), the music level goes to 50; the story then reads its
+// pages at the new auto times, and system.dat at the end of the run holds the changes.
+TEST_F(DemoPlay, TheSettingsApplyAtOnceAndOutliveTheRun) {
+  constexpr int kStart = 10000;  // the title's "はじめから", after the settings closed
+  std::string in = "6000 mouse 640 608\n" + Click(6050);
+  in += "6600 mouse 362 178\n" + Click(6650);  // full screen
+  in += "7500 mouse 175 462\n" + Click(7550);  // the auto-mode track's left end: 200 ms, 4 s
+  in += "8000 mouse 1132 59\n" + Click(8050);  // page 1
+  in += "8500 mouse 357 174\n" + Click(8550);  // the music track's middle: 50
+  in += "9000 mouse 854 684\n" + Click(9050);  // return
+  in += std::to_string(kStart - 200) + " mouse 640 248\n" + Click(kStart - 100);
+  in += Shift("0 mouse 640 300\n" + Click(20000) + "21000 mouse 1000 520\n" + Click(21100) + "21300 mouse 640 300\n",
+              kStart);
+  std::ofstream(dir / "input.txt") << in;
+  const ToolRun r = run_tool("qor-headless",
+                             {"--input", (dir / "input.txt").string(), "--ms", std::to_string(kStart + 45000), "--log",
+                              (dir / "log.txt").string(), (dir / "demo").string()},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  std::vector<LogLine> texts;
+  for (const LogLine& l : log) {
+    EXPECT_NE(l.kind, "box") << l.rest;
+    if (l.kind == "text") texts.push_back(l);
   }
+  EXPECT_EQ(First(log, "mode", "1"), First(log, "mode", ""));
+  EXPECT_GT(First(log, "sound", "0\tlevel\t50"), 8500);
+  EXPECT_LT(First(log, "mode", "1"), 7500);
+  ExpectAutoDelays(texts, 2, 200, 4000);
+  const std::string dat = slurp(dir / "demo" / "save" / "system.dat");
+  ASSERT_EQ(dat.size(), 1292u);
+  auto word = [&](size_t w) {
+    int32_t v;
+    std::memcpy(&v, dat.data() + 4 * w, 4);
+    return v;
+  };
+  EXPECT_EQ(word(0), 1);  // the display mode
+  EXPECT_EQ(word(5), 50);  // the music level
+  // After the default face (13 bytes, four words): ms per character and base seconds.
+  EXPECT_EQ(word(11 + 4 + 6), 200);
+  EXPECT_EQ(word(11 + 4 + 7), 4);
 }
 
 }  // namespace
