@@ -31,8 +31,9 @@ bool RealClock::WaitEvent(Event& ev, uint32_t timeout_ms) {
 }
 
 RealClock& real_clock() {
-  static RealClock c;
-  return c;
+  // Never destroyed: a thread still running while the process exits reads the time through it.
+  static RealClock* c = new RealClock;
+  return *c;
 }
 
 }  // namespace plat

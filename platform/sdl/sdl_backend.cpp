@@ -11,6 +11,7 @@
 #include "platform/real_clock.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_video_start.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -116,6 +117,7 @@ bool SdlBackend::Init(std::string& error) {
   // Connected to the display, or never to be: the probe's child may leave it now.
   m_probe.Connected();
   if (!video) return false;
+  install_x11_error_handlers();
   SDL_DisableScreenSaver();
   SDL_StopTextInput();
   m_ready = true;

@@ -21,6 +21,7 @@ constexpr int kGap = 10;
 constexpr int kMinWidth = 260;
 constexpr int kMaxTextWidth = 1000;
 constexpr size_t kMaxLines = 30;
+constexpr Uint32 kPollMs = 10;
 
 struct Button {
   int id;
@@ -179,8 +180,13 @@ class Box {
     for (;;) {
       // A quit signal ends the program: the question is left with its cautious answer.
       if (quit_signal_received()) return escape_answer(m_buttons);
+      // Polled, never waited for: SDL wakes a wait by sending to its newest window, which is this
+      // box, and a wake-up from another thread could then reach the box after it is destroyed.
       SDL_Event e;
-      if (!SDL_WaitEventTimeout(&e, 100)) continue;
+      if (!SDL_PollEvent(&e)) {
+        SDL_Delay(kPollMs);
+        continue;
+      }
       bool redraw = false;
       switch (e.type) {
         case SDL_WINDOWEVENT:

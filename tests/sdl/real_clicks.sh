@@ -26,9 +26,38 @@ printf '%s\r\n' '::START' '' 'title("qor-click-test")' 'mode(1)' 'wnd(1)' 'wnd(0
   'debug("二つ目の箱")' 'title("boxes-done")' 'wait(600000)' \
   | iconv -f UTF-8 -t CP932 >"$work/game/txt/START.TXT"
 
+# Ends the test with why and what the program said.
+fail() {
+  echo "$1"
+  cat "$work/out.txt"
+  exit 1
+}
+# The windows a search finds, as xdotool search prints them; fails when none is found. A window
+# that goes away while xdotool looks at it (a box just closed) ends xdotool with an X error: that
+# search is made again, as it says nothing of what is on the screen.
+xsearch() {
+  local out _
+  for _ in $(seq 1 20); do
+    if out=$(xdotool search "$@" 2>"$work/search.err"); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    grep -q 'X Error' "$work/search.err" || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 XDG_RUNTIME_DIR="$work/run" "$qor" "$work/game" >"$work/out.txt" 2>&1 &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'qor-click-test' | head -1)
+wid=
+for _ in $(seq 1 300); do
+  wid=$(xsearch --onlyvisible --name 'qor-click-test' | head -1) || true
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window came"
+  sleep 0.2
+done
+[ -n "$wid" ] || fail "no game window"
 # No window manager runs here: the game window gets the input focus by hand, so that it is the
 # active window whose cursor the hover follows.
 xdotool windowfocus --sync "$wid"
@@ -49,7 +78,7 @@ until_branch() {
     xdotool windowfocus "$wid" 2>/dev/null || true
     "$@"
     for title in "$taken" "$other"; do
-      if xdotool search --name "$title" >/dev/null 2>&1; then
+      if xsearch --name "$title" >/dev/null; then
         echo "$title"
         return 0
       fi
@@ -67,12 +96,6 @@ click_third() {
   # A quick tap (press and release at once) counts as a click too.
   xdotool click 1
   sleep 0.5
-}
-# Ends the test with why and what the program said.
-fail() {
-  echo "$1"
-  cat "$work/out.txt"
-  exit 1
 }
 picked=$(until_branch picked-2 picked-other click_third)
 [ "$picked" = picked-2 ] || fail "the third choice was not taken (got '${picked:-nothing}'); focus on $(xdotool getwindowfocus 2>/dev/null), game window $wid"
@@ -96,7 +119,7 @@ picked=$(until_branch hover-1 hover-other key_on_first)
 find_box() {
   local caption="$1" other="${2:-}" w
   for _ in $(seq 1 100); do
-    for w in $(xdotool search --onlyvisible --class '' 2>/dev/null); do
+    for w in $(xsearch --onlyvisible --class ''); do
       if [ "$w" != "$other" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$caption" ]; then
         echo "$w"
         return 0
@@ -132,7 +155,7 @@ strip_w=$((b2x - b1x))
 during=$("$probe" "$b1x" "$b1y" "$strip_w" "$b1h")
 xdotool windowfocus --sync "$box2" key Return
 for _ in $(seq 1 50); do
-  xdotool search --name 'boxes-done' >/dev/null 2>&1 && break
+  xsearch --name 'boxes-done' >/dev/null && break
   sleep 0.2
 done
 sleep 0.5
