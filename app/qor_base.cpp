@@ -10,6 +10,7 @@
 #include "app/core/screen_contract.h"
 #include "app/core/window.h"
 #include "app/game_data.h"
+#include "app/screen_set.h"
 #include "app/seams.h"
 #include "gfx/buffer.h"
 #include "platform/clock.h"
@@ -26,7 +27,6 @@
 #include "scene/seams.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
-#include "screens/seams.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
 #include "sound/seams.h"
@@ -71,9 +71,11 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   // The layers below reach the quick-save runner through the screen contract.
   g_pfnQuickSave = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->QuickSave() : 0; };
   g_pfnRunMsgMode = [](int kind) { return g_App.m_pQorBase ? g_App.m_pQorBase->RunMsgMode(kind) : -1; };
+  g_pfnRunEndMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunEndMode() : -1; };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;
+  CreateScreens();
   CheckOs();
   SetupFolders();
   m_szCvArchive = m_pathModule2.GetFolder() + "\\CV.VKP";
@@ -183,6 +185,7 @@ void CQorBase::Frame() {
 }
 
 void CQorBase::Teardown() {
+  ReleaseScreens();
   ReleaseGameData();
   ReleasePixLayers();
   ReleaseFirstSetupImages();

@@ -12,7 +12,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "screens/seams.h"
 #include "sound/seams.h"
 
 #ifndef QOR_HOME_URL
@@ -84,16 +83,6 @@ int CQorBase::OnActivate(uint32_t kind) {
     }
   }
   return 0;
-}
-
-int CQorBase::RunMsgMode(int kind) {
-  if (m_bMsgModeBusy) return 2;
-  m_bMsgModeBusy = 1;
-  LockMenu(0);
-  int r = RunYesNoBox(kind);
-  LockMenu(1);
-  m_bMsgModeBusy = 0;
-  return r;
 }
 
 int CQorBase::ConfirmClose(HWND hwnd) {

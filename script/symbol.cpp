@@ -1,6 +1,9 @@
 #include "script/symbol.h"
 
+#include <cctype>
 #include <cstring>
+
+#include "platform/cp932.h"
 
 // Backlog entries are made on the main thread only.
 uint64_t CLogEntry::NextSerial() {
@@ -134,6 +137,28 @@ CSymbol* SymPopTo(CSymList& list, std::string_view name) { return list.PopTo(nam
 CSymbol* SymTail(const CSymList& list) { return list.Tail(); }
 void SymFreeList(CSymList& list) { list.Clear(); }
 CSymbol* SymFind(const CSymList& list, std::string_view name) { return list.Find(name); }
+
+namespace {
+bool equal_no_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (plat::is_sjis_lead(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (std::tolower(x) != std::tolower(y)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+CSymbol* SymFindNoCase(const CSymList& list, std::string_view name) {
+  for (CSymbol* s = list.Head(); s; s = s->next)
+    if (equal_no_case(s->name, name)) return s;
+  return nullptr;
+}
 
 int FindKeyword(const char* const* table, std::string_view word) {
   for (int i = 0; table[i] && table[i][0]; ++i)

@@ -98,6 +98,9 @@ CSymbol* SymPopTo(CSymList& list, std::string_view name);
 CSymbol* SymTail(const CSymList& list);
 void SymFreeList(CSymList& list);
 CSymbol* SymFind(const CSymList& list, std::string_view name);
+// The first record whose name equals `name` without regard to the case of ASCII letters (the
+// second byte of a two-byte character is never folded).
+CSymbol* SymFindNoCase(const CSymList& list, std::string_view name);
 // Index of the word in a table of texts ended by an empty text, or -1.
 int FindKeyword(const char* const* table, std::string_view word);
 

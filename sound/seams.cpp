@@ -54,6 +54,7 @@ int PlaySoundFile(int32_t type, const std::string& name, const std::string& kind
 
 int InitSoundPlayer(HWND) { return 0; }
 void ReleaseSoundPlayer() {}
+void SoundFadeTick() {}
 bool SoundChannelBusy(int) { return false; }
 void StopSoundChannel(int) {}
 void MarkVoiceEndPosted() {}

@@ -26,6 +26,8 @@ extern std::string g_szSeName;
 // else once; "se" 0 once, 1 once with wait, 2 repeat. Until the player is built the request only
 // remembers the name and the repeat mode, as the player does, and the log names it.
 int PlaySoundFile(int32_t type, const std::string& name, const std::string& kind, int32_t slot);
+// The sound fades and ducking, run by the modal screens on every pass of their loop.
+void SoundFadeTick();
 // Sound channels: 0 music, 1 ambient, 2 voice, 3 to 18 effects.
 bool SoundChannelBusy(int channel);
 void StopSoundChannel(int channel);

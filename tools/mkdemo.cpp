@@ -1,7 +1,8 @@
 // mkdemo SRC OUT: builds the demo game folder from its sources. Scripts are written in UTF-8 and
 // stored as Shift-JIS, loose under txt and packed into SCR.VKP; pictures are made from the
-// recipes of grp/images.txt by our own writers and stored loose, as GRP.VKP members or packed
-// as ".cmp" members, so that every way the engine finds a file has something to find.
+// recipes of grp/images.txt by our own writers (the colour-coded sheets of the screens with the
+// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members, so
+// that every way the engine finds a file has something to find.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "tools/usage.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
+#include "tools/writers/sheet_writer.h"
 #include "tools/writers/vkp_writer.h"
 
 namespace fs = std::filesystem;
@@ -108,11 +110,46 @@ Bytes make_groups(int32_t w, int32_t h, const std::string& pat) {
   return WriteAbmFrames(2, w, h, 3, frames, {{0, 0, {0}}, {0, 0, {1, 2}}, {0, 2, {3, 4, 5}}});
 }
 
-bool make_image(const std::string& kind, int32_t w, int32_t h, const std::string& pat, int frames, Bytes* out,
-                std::string* why) {
-  // For still pictures the frame count picks a variant of the pattern (a character's expressions).
+using SheetCells = std::map<std::string, std::vector<SheetCell>>;
+
+// grp/cells.txt: NAME X Y W H [LOOKS DX DY], the cells of each sheet in their order.
+bool read_cells(const fs::path& file, SheetCells* cells, std::string* why) {
+  std::ifstream f(file);
+  if (!f) return true;  // a demo without sheets
+  std::string line;
+  int no = 0;
+  while (std::getline(f, line)) {
+    ++no;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string name;
+    SheetCell c;
+    if (!(ls >> name >> c.x >> c.y >> c.w >> c.h) || c.w <= 0 || c.h <= 0) {
+      *why = file.string() + ":" + std::to_string(no) + ": expected NAME X Y W H [LOOKS DX DY]";
+      return false;
+    }
+    if (ls >> c.looks) ls >> c.dx >> c.dy;
+    (*cells)[name].push_back(c);
+  }
+  return true;
+}
+
+bool make_image(const std::string& name, const std::string& kind, int32_t w, int32_t h, const std::string& pat,
+                int frames, const SheetCells& cells, Bytes* out, std::string* why) {
+  // For still pictures the frame count picks a variant of the pattern (a character's expressions);
+  // for a sheet it is the sheet's number.
   const bool frame_set = kind == "1" || kind == "3";
-  Bytes px = pattern(pat, w, h, frame_set ? 0 : frames - 1), pal, idx, alpha;
+  Bytes px, pal, idx, alpha;
+  if (pat == "sheet") {
+    auto it = cells.find(name);
+    if (it == cells.end()) {
+      *why = "no cells for the sheet " + name;
+      return false;
+    }
+    px = DrawSheet(w, h, frames, it->second);
+  } else {
+    px = pattern(pat, w, h, frame_set ? 0 : frames - 1);
+  }
   palettise(px, &pal, &idx, &alpha);
   if (kind == "32") *out = WriteAbm32(w, h, px);
   else if (kind == "24") *out = WriteAbm24(w, h, px, true);
@@ -143,6 +180,8 @@ bool make_image(const std::string& kind, int32_t w, int32_t h, const std::string
 bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* grp, std::string* why) {
   std::ifstream f(recipes);
   if (!f) return true;  // a demo without pictures
+  SheetCells cells;
+  if (!read_cells(recipes.parent_path() / "cells.txt", &cells, why)) return false;
   std::string line;
   int no = 0;
   fs::create_directories(out / "grp");
@@ -159,7 +198,7 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
     }
     ls >> frames;
     Bytes img;
-    if (!make_image(kind, w, h, pat, std::max(frames, 1), &img, why)) {
+    if (!make_image(name, kind, w, h, pat, std::max(frames, 1), cells, &img, why)) {
       *why = recipes.string() + ":" + std::to_string(no) + ": " + *why;
       return false;
     }

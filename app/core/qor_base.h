@@ -65,6 +65,8 @@ class CQorBase : public IWinHook {
   void OnKeyBacklog();
   void OnKeySkip();
   // Modal screens and their fallbacks.
+  int RunEndMode();
+  void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();
   int QuickSave();

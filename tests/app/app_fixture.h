@@ -30,10 +30,12 @@ struct GameDir {
   }
 };
 
-// Log lines of one kind, without their time field.
-inline std::vector<std::string> LogOf(plat::headless::Runner& r, const std::string& kind) {
+// Log lines of one kind, without their time field; from the line `from` on.
+inline std::vector<std::string> LogOf(plat::headless::Runner& r, const std::string& kind, size_t from = 0) {
   std::vector<std::string> out;
-  for (const auto& line : r.LogLines()) {
+  const std::vector<std::string> lines = r.LogLines();
+  for (size_t i = from; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     size_t t = line.find('\t');
     if (t == std::string::npos) continue;
     std::string rest = line.substr(t + 1);

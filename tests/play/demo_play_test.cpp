@@ -1,11 +1,16 @@
-// The demo played as a player would, through qor-headless: clicks read the story, a right click
-// hides the window and the next click only brings it back, the third choice takes its branch,
-// the wheel opens and pages the backlog while "back to title" is grey, and the run ends cleanly.
+// The demo played as a player would, through qor-headless: after the brand logo the title's
+// "はじめから" starts the story, clicks read it, a right click hides the window and the next click
+// only brings it back, the third choice takes its branch, the wheel opens and pages the backlog
+// while "back to title" is grey, the story's last line returns to the title, and the run ends
+// cleanly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <cctype>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,28 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The title's "はじめから" is clicked at this time, when the logo is over and the title shows; the
+// tests' own times count from it (the story began at 0 before the game had a title).
+constexpr int kStory = 6000;
+
+// The input lines moved by `ms`.
+std::string Shift(const std::string& input, int ms) {
+  std::istringstream in(input);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      const size_t sp = line.find(' ');
+      line = std::to_string(std::stoi(line.substr(0, sp)) + ms) + line.substr(sp);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+// The title's first button, then the input from the story's start on.
+std::string FromTheTitle(const std::string& input) {
+  return std::to_string(kStory - 200) + " mouse 640 248\n" + Click(kStory - 100) + Shift(input, kStory);
+}
 
 class DemoPlay : public ::testing::Test {
  protected:
@@ -28,12 +55,19 @@ class DemoPlay : public ::testing::Test {
   }
   void TearDown() override { if (!HasFailure()) fs::remove_all(dir); }
 
+  // The input's times and the run's length count from the story's start.
   ToolRun Play(const std::string& input, int ms) {
-    std::ofstream(dir / "input.txt") << input;
+    std::ofstream(dir / "input.txt") << FromTheTitle(input);
     return run_tool("qor-headless",
-                    {"--input", (dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
+                    {"--input", (dir / "input.txt").string(), "--ms", std::to_string(ms + kStory), "--log",
                      (dir / "log.txt").string(), (dir / "demo").string()},
                     dir);
+  }
+  // The log with its times counted from the story's start.
+  std::vector<LogLine> Log() {
+    std::vector<LogLine> log = ReadLog(dir / "log.txt");
+    for (LogLine& l : log) l.ms -= kStory;
+    return log;
   }
   // Time of the first log line of this kind whose text starts with `prefix`, -1 when none.
   int First(const std::vector<LogLine>& log, const std::string& kind, const std::string& prefix) {
@@ -56,7 +90,8 @@ std::string ReadingInput() {
   // third one, then the wheel and the menu while its branch waits at its page end.
   in += "37000 mouse 700 660\n" + Click(37100);
   in += "38000 wheel 1\n38500 menu 112\n39000 wheel 1\n39500 wheel -1\n40000 wheel -1\n";
-  in += "40400 answer cancel\n40500 menu 112\n";
+  // Once it closed, back to title asks through the yes/no box: No.
+  in += "40500 menu 112\n40700 dump asking\n40700 mouse 748 410\n" + Click(40750);
   in += "41000 mouse 640 300\n" + Click(41500) + Click(43000);
   return in;
 }
@@ -66,7 +101,7 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  const std::vector<LogLine> log = Log();
 
   std::vector<std::string> texts;
   for (const LogLine& l : log)
@@ -94,15 +129,60 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_GE(chose, 37100);
   EXPECT_EQ(First(log, "choice", "2"), chose);
   EXPECT_GE(First(log, "text", "二人はしばらく"), chose);
-  // Back to title is grey while the backlog is open (no question), and asks once it closed.
-  int asked = -1;
+  // Back to title is grey while the backlog is open (no question), and asks once it closed: the
+  // title box's picture (sheet 6, its box cell) over the game, answered No.
+  for (const LogLine& l : log) EXPECT_NE(l.kind, "box") << l.rest;
+  const DumpImage asking = ReadDump(slurp(dir / "asking.png"));
+  ASSERT_TRUE(asking.ok);
+  EXPECT_NEAR(asking.at(640, 200)[0], 250 - 16 * 6, 2);
+  EXPECT_NEAR(asking.at(640, 200)[1], 250, 2);
+  EXPECT_GE(First(log, "text", "夜の町に"), 41500);
+  // The last page's click ends the story, and the title comes back.
+  int titled = -1;
   for (const LogLine& l : log)
-    if (l.kind == "box") {
-      EXPECT_GE(l.ms, 40500) << l.rest;
-      if (l.rest.find("タイトルに戻ります。よろしいですか？") != std::string::npos) asked = l.ms;
-    }
-  EXPECT_GE(asked, 40500);
+    if (l.kind == "caption" && l.ms > First(log, "text", "夜の町に")) titled = l.ms;
+  EXPECT_GE(titled, 43000);
   EXPECT_EQ(log.back().kind, "exit");
+}
+
+// The title after the logo: each button opens its screen, and the ones not built yet are refused;
+// the ending list shows over the title and gives it back; "終了" asks through the yes/no box.
+TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
+  std::string in;
+  const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
+  for (int i = 0; i < 4; ++i) in += std::to_string(5000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(5050 + 500 * i);
+  in += "7000 mouse 640 548\n7020 dump title\n" + Click(7050) + "7700 dump endings\n" + Click(7800, "right");
+  in += "8400 dump back\n8500 mouse 640 608\n" + Click(8550);
+  in += "9000 mouse 640 668\n" + Click(9050) + "9400 mouse 576 410\n" + Click(9450);
+  std::ofstream(dir / "input.txt") << in;
+  const ToolRun r = run_tool("qor-headless",
+                             {"--input", (dir / "input.txt").string(), "--ms", "12000", "--log", (dir / "log.txt").string(),
+                              "--dump-dir", dir.string(), (dir / "demo").string()},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  std::vector<std::string> refused;
+  for (const LogLine& l : log) {
+    if (l.kind == "screen") refused.push_back(l.rest);
+    EXPECT_NE(l.kind, "box") << l.rest;
+    EXPECT_NE(l.kind, "text") << l.rest;
+  }
+  EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music", "config"}));
+  // Quitting with Yes ends the run well before its limit.
+  EXPECT_EQ(log.back().kind, "exit");
+  EXPECT_LT(log.back().ms, 10000);
+  const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
+                  back = ReadDump(slurp(dir / "back.png"));
+  ASSERT_TRUE(title.ok && endings.ok && back.ok);
+  // The list's background (sheet 3) with its black lines, then the title as it was.
+  EXPECT_NEAR(endings.at(900, 600)[0], 250 - 16 * 3, 2);
+  EXPECT_EQ(endings.at(64, 110)[0], 0);
+  // Everything but the button clicked, whose look the click changed.
+  int changed = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (!(x >= 520 && x < 760 && y >= 520 && y < 576)) changed += std::memcmp(title.at(x, y), back.at(x, y), 3) != 0;
+  EXPECT_EQ(changed, 0);
 }
 
 // A move and a quick tap that reach the game in the same pass (a busy machine): the tap takes
@@ -114,7 +194,7 @@ TEST_F(DemoPlay, ATapTogetherWithAMoveTakesTheChoiceUnderTheCursor) {
   in += "37000 mouse 700 660\n37000 button left down\n37000 button left up\n";
   const ToolRun r = Play(in, 38000);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  const std::vector<LogLine> log = Log();
   const int chose = First(log, "choice", "");
   EXPECT_GE(chose, 37000);
   EXPECT_EQ(First(log, "choice", "2"), chose);
@@ -126,7 +206,7 @@ TEST_F(DemoPlay, CtrlSkipsWhatWasReadAndStopsAtTheChoice) {
   // passes the pictures, the waits and every text without a click, and the choice still waits.
   const ToolRun r = Play("0 mouse 640 300\n1000 key down LCTRL\n15000 key up LCTRL\n", 18000);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<LogLine> log = ReadLog(dir / "log.txt");
+  const std::vector<LogLine> log = Log();
   int texts = 0;
   for (const LogLine& l : log)
     if (l.kind == "text") ++texts;
@@ -142,9 +222,9 @@ TEST_F(DemoPlay, CtrlSkipsWhatWasReadAndStopsAtTheChoice) {
 // tests/fixtures/text/page_reference.png; the probes below were read from it.
 TEST_F(DemoPlay, ASpeakersPageLooksAsReviewed) {
   const std::string in = "0 mouse 640 300\n" + Click(20000) + Click(21500) + "22500 dump page\n";
-  std::ofstream(dir / "input.txt") << in;
+  std::ofstream(dir / "input.txt") << FromTheTitle(in);
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "23000", "--dump-dir", dir.string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", std::to_string(23000 + kStory), "--dump-dir", dir.string(),
                               (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -195,7 +275,7 @@ TEST_F(DemoPlay, AutoModeTurnsThePagesAfterTheirDelay) {
   const ToolRun r = Play(in, 36000);
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<LogLine> texts;
-  for (const LogLine& l : ReadLog(dir / "log.txt"))
+  for (const LogLine& l : Log())
     if (l.kind == "text") texts.push_back(l);
   ASSERT_GE(texts.size(), 6u);
   // 50 ms a character and a base of one second (the settings' defaults); the click comes on the

@@ -89,6 +89,7 @@ class FixtureGame : public ::testing::Test {
       EXPECT_TRUE(WriteVkp(members, &vkp, &why)) << why;
       Put(game / "GRP.VKP", vkp);
     }
+    for (const auto& [path, bytes] : m_files) Put(game / path, bytes);
     std::ofstream(run.dir / "input.txt") << input;
     run.tool = run_tool("qor-headless",
                         {"--input", (run.dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
@@ -107,4 +108,6 @@ class FixtureGame : public ::testing::Test {
   }
 
   std::filesystem::path m_dir;
+  // Further files of the next games played, by their path in the game folder ("save/global.dat").
+  std::vector<std::pair<std::string, Bytes>> m_files;
 };

@@ -17,7 +17,14 @@ TEST_F(SceneTest, DemoScriptShowsItsScene) {
   CArc grp;
   ASSERT_EQ(grp.Open((out / "GRP.VKP").string().c_str(), 0), 1);
   g_pArcGrp = &grp;
+  // START declares what the opening uses and goes to the title; from there the title's first
+  // button leads to the opening.
   StartScript("START");
+  for (int i = 0; i < 20 && g_RootContext.m_szFile == "START"; ++i) ASSERT_TRUE(Steps());
+  ASSERT_EQ(g_RootContext.m_szFile, "TITLE");
+  ASSERT_EQ(LoadScript("START", "OPENING"), 1);
+  g_RootContext.m_szFile = "START";
+  g_szLabel = "OPENING";
   // Waits end at once here: only the pictures are looked at, up to the pause that ends them
   // (the story after it needs the message windows).
   for (int i = 0; i < 100 && !(g_RootContext.m_bEnded && !g_RootContext.m_pNext); ++i) {

@@ -15,6 +15,8 @@ TEST_F(DemoStoryTest, TheStoryRunsPageByPage) {
   const fs::path game = m_dir / "demo";
   const std::string cmd = "'" + std::string(QOR_BIN_DIR) + "/mkdemo' '" + QOR_SOURCE_DIR + "/demo' '" + game.string() + "' >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // The save folder, as the start-up makes it: the story's end writes the read marks.
+  fs::create_directories(game / "save");
   plat::set_program_dir(game.string());
   plat::invalidate_path_cache();
   CArc grp;
@@ -32,7 +34,12 @@ TEST_F(DemoStoryTest, TheStoryRunsPageByPage) {
   g_nTextSpeed = 3;
 
   std::vector<std::string> pages, speakers;
-  for (int i = 0; i < 2000 && !(g_RootContext.m_bEnded && !g_RootContext.m_pNext); ++i) {
+  // The story's last line goes back to the title, which clears the backlog: its count is taken
+  // before each step.
+  size_t logged = 0;
+  for (int i = 0; i < 2000 && !(g_RootContext.m_bEnded && !g_RootContext.m_pNext) && g_RootContext.m_szFile == "START";
+       ++i) {
+    logged = g_pLogList.Count();
     ASSERT_TRUE(Steps());
     if (g_nPendState == PND_MSGOUT) {
       if (!g_szSpeakerName.empty()) speakers.push_back(plat::sjis_to_utf8(g_szSpeakerName));
@@ -50,7 +57,7 @@ TEST_F(DemoStoryTest, TheStoryRunsPageByPage) {
     if (g_nPendState == PND_SLCT) SetResultInt(1);
     g_nPendState = 0;
   }
-  EXPECT_TRUE(Logged("box").empty());
+  EXPECT_EQ(Logged("box"), std::vector<std::string>{});
   EXPECT_EQ(speakers, (std::vector<std::string>{"花子", "太郎", "花子", "太郎", "花子", "太郎", "太郎"}));
   EXPECT_EQ(pages, (std::vector<std::string>{
                        "夕暮れの駅前に、小さな風が吹いていた。\\f",
@@ -67,7 +74,8 @@ TEST_F(DemoStoryTest, TheStoryRunsPageByPage) {
                        "夜の町に、灯りがひとつずつともり始めた。\\f",
                    }));
   // Twelve messages in the backlog: the two lines of one join into one.
-  EXPECT_EQ(g_pLogList.Count(), 12u);
+  EXPECT_EQ(logged, 12u);
+  EXPECT_EQ(g_RootContext.m_szFile, "TITLE");
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The modal screens the main game object runs: one object of each for the whole run (a screen
+// that saw the window close keeps refusing to open), made when the object starts and freed when
+// it is torn down.
+#pragma once
+#include "screens/bland_logo.h"
+#include "screens/end_mode.h"
+#include "screens/msg_mode.h"
+
+struct CScreenSet {
+  CBlandLogo logo;
+  CEndMode end;
+  CMsgMode msg;
+};
+
+// Null outside a run.
+CScreenSet* Screens();
+void CreateScreens();
+void ReleaseScreens();
