@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/core/app_base.h"
-#include "app/core/chara_check.h"
+#include "sound/chara_check.h"
 #include "app/core/direct_draw.h"
 #include "app/core/display_mode.h"
 #include "app/core/key_manager.h"

@@ -19,6 +19,7 @@
 #include "scene/msg_window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
+#include "scene/sound_link.h"
 #include "scene/sprite.h"
 #include "scene/trans_runner.h"
 #include "scene/typewriter.h"
@@ -30,8 +31,7 @@
 #include "script/system_data.h"
 #include "script/text_line.h"
 #include "sound/seams.h"
-
-int32_t g_bSoundReady = 0;
+#include "sound/sound_player.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ void OpenArchives(CQorBase* qb, const std::string& cv_archive) {
 }
 
 void CloseArchives() {
-  g_pArcGrp = g_pArcScr = g_pArcBgm = g_pArcSe = g_pArcCv = nullptr;
+  g_pArcGrp = g_pArcScr = g_pArcBgm = g_pArcSe = nullptr;
+  g_pArcCv = nullptr;
   if (CQorBase* qb = g_App.m_pQorBase)
     for (CArc* a : {&qb->m_arcGrp, &qb->m_arcScr, &qb->m_arcCv, &qb->m_arcBgm, &qb->m_arcSe}) a->Close();
 }
@@ -97,12 +98,15 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   PutRecords(globals, g_pGlobalVarList);
 
   if (qb) OpenArchives(qb, cv_archive);
-  g_bSoundReady = InitSoundPlayer(hwnd);
+  // The sound's requests reach the scene's wait state and sprites through this.
+  InstallSoundSceneLink();
+  g_bSoundReady = g_SoundPlayer.Create(hwnd);
   g_nScriptMode = 0;
 
   // Every later drawing step takes the four screens for granted (the box names the failure).
   if (!VsCreateScreens(hwnd, &g_App.m_nUseMmx)) {
-    ReleaseSoundPlayer();
+    g_SoundPlayer.Release();
+    g_bSoundReady = 0;
     CloseArchives();
     ReleaseScriptEngine();
     return 0;
@@ -147,7 +151,7 @@ void ReleaseGameData() {
   FlushGlobalData();
   g_pfnBeforePumpPass = nullptr;
   StopAvi();
-  ReleaseSoundPlayer();
+  g_SoundPlayer.Release();
   g_bSoundReady = 0;
   SaveReadData();
   SaveSystemData();

@@ -12,5 +12,3 @@ int InitGameData(HWND hwnd, const std::string& cv_archive);
 // Stops the sound, writes readal.dat and system.dat and frees everything InitGameData made.
 // Does nothing when the data was never set up.
 void ReleaseGameData();
-// Set once the sound device could be opened; every sound operation checks it.
-extern int32_t g_bSoundReady;

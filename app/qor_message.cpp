@@ -12,7 +12,10 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "sound/seams.h"
+#include "screens/seams.h"
+#include "sound/sound_errors.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 #ifndef QOR_HOME_URL
 #define QOR_HOME_URL ""
@@ -61,7 +64,7 @@ int32_t CQorBase::HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam,
       return 0;
     case WM_SYSCOMMAND:
       return OnSysCommand(hwnd, static_cast<uint32_t>(wParam));
-    case WM_USER + 1:
+    case WM_SOUND_END:
       OnSoundEnd(wParam);
       return 0;
     case QM_SAVE_SLOT:
@@ -69,6 +72,9 @@ int32_t CQorBase::HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam,
       return 0;
     case QM_LOAD_SLOT:
       LoadSlotRequest(static_cast<int>(wParam));
+      return 0;
+    case WM_SOUND_ERROR:
+      ShowQueuedSoundBoxes();
       return 0;
     default:
       return 0;

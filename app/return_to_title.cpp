@@ -8,6 +8,7 @@
 #include "scene/seams.h"
 #include "scene/tone_filter.h"
 #include "script/commands.h"
+#include "sound/sound_request.h"
 
 // Menu command 112: after the player's yes, the game goes back to the title script.
 void ReturnToTitle(HWND hwnd) {
@@ -29,7 +30,11 @@ void ReturnToTitle(HWND hwnd) {
   q->m_nRbtn = -1;
   // (The weather and overlay layers go off here once they exist.)
   g_nToneType = 0;
-  // Sound, the movie, the backlog, the script TITLE at START, the read marks, the call stack, the
-  // caption and the scene reset are the backtitle command's own steps.
+  // The music (unless held) and the ambient sound are forgotten; stopping the channels, the
+  // movie, the backlog, the script TITLE at START, the read marks, the call stack, the caption
+  // and the scene reset are the backtitle command's own steps.
+  if (g_nBgmHold == 0 && !g_szBgmName.empty()) g_nBgmMode = 0;
+  g_nEnvMode = 0;
+  g_szEnvName.clear();
   CmdBackTitle();
 }

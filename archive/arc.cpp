@@ -14,7 +14,7 @@ CArc* g_pArcGrp = nullptr;
 CArc* g_pArcScr = nullptr;
 CArc* g_pArcBgm = nullptr;
 CArc* g_pArcSe = nullptr;
-CArc* g_pArcCv = nullptr;
+std::atomic<CArc*> g_pArcCv{nullptr};
 
 namespace {
 
@@ -99,6 +99,14 @@ int CArcStream::Seek(int64_t offset, int whence) {
     return -1;
   m_dwPos = static_cast<uint32_t>(to);
   return 0;
+}
+
+std::shared_ptr<CArcStream> OpenFileStream(const std::string& path) {
+  auto file = open_regular(path);
+  if (!file) return nullptr;
+  const uint64_t size = file->Size();
+  if (size > 0xFFFFFFFFull) return nullptr;
+  return std::make_shared<CArcStream>(std::move(file), 0, uint32_t(size));
 }
 
 int CArc::Open(const char* path, int check_drive) {

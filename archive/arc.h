@@ -2,6 +2,7 @@
 // stored as they are. Reads are positioned (pread) from an offset of the reader's own, so a
 // member stream handed to another thread never shares a file position with the archive.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,10 +99,15 @@ class CArc {
   std::string m_strPath;
 };
 
+// A loose file as one stream with positioned reads, or null when it is missing, not a regular
+// file or larger than a member can be.
+std::shared_ptr<CArcStream> OpenFileStream(const std::string& path);
+
 // The five archives live in the main game object; these point at them once set-up has opened
-// them (the voice archive only while the sound code holds it open).
+// them (the voice archive only while the sound code holds it open; the voice channel's thread
+// clears it when it closes the archive).
 extern CArc* g_pArcGrp;
 extern CArc* g_pArcScr;
 extern CArc* g_pArcBgm;
 extern CArc* g_pArcSe;
-extern CArc* g_pArcCv;
+extern std::atomic<CArc*> g_pArcCv;

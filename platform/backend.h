@@ -11,6 +11,7 @@
 namespace plat {
 
 class IClock;
+class IAudio;
 
 // Native events become window messages through this sink.
 class IMessageSink {
@@ -81,6 +82,7 @@ struct Backend {
   IVideo* video = nullptr;
   IDialogs* dialogs = nullptr;
   ITraceSink* trace = nullptr;  // may be null
+  IAudio* audio = nullptr;      // null: no sound device
   // Appended to the single-instance lock's name (headless runs lock per game folder).
   std::string instance_suffix;
 };

@@ -67,4 +67,14 @@ std::string utf8_to_sjis(std::string_view utf8) {
   return convert(c, utf8, "", 0);
 }
 
+size_t sjis_prefix(const char* text, size_t n, size_t max) {
+  size_t i = 0;
+  while (i < n) {
+    const size_t w = is_sjis_lead(static_cast<unsigned char>(text[i])) && i + 1 < n ? 2 : 1;
+    if (i + w > max) break;
+    i += w;
+  }
+  return i;
+}
+
 }  // namespace plat

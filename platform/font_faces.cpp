@@ -214,8 +214,9 @@ std::vector<FontFamily> enum_font_families(uint8_t charset) {
 
 // Under the sanitizers: what the desktop libraries keep until the process ends is theirs, not a
 // leak of the game (fontconfig loses a few hundred bytes parsing its configuration; D-Bus, X11 and
-// the GL drivers behind SDL keep theirs). It lives here because every program that draws text
-// links this file.
+// the GL drivers behind SDL keep theirs; libvorbisenc 1.3.7 never frees one block of its 5.1 set-up,
+// which our writers meet when they make a six-channel file). It lives here because every program
+// that draws text links this file.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
@@ -226,5 +227,6 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libGLX_mesa.so\n"
          "leak:libGL.so\n"
          "leak:swrast_dri.so\n"
-         "leak:libLLVM\n";
+         "leak:libLLVM\n"
+         "leak:vorbis_encode_setup_init\n";
 }

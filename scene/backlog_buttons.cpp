@@ -11,6 +11,7 @@
 #include "scene/scene_runner.h"
 #include "scene/wait_state.h"
 #include "script/symbol.h"
+#include "sound/sound_request.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ bool LogButtonHasImage(const CButtonSprite* b) {
   return b && b->Shown() && b->m_sWidth > 0 && b->m_sHeight >= 3 && !b->m_Pixels.empty();
 }
 
-// Until the sound player lands, the replay shows in the log of the headless run.
-void PlayLogVoice(const std::string& name) { plat::trace("voice", plat::sjis_to_utf8(name)); }
+void PlayLogVoice(const std::string& name) { PlaySoundFile(1, name, "cv", 0); }
 
 int LogButtonAt(POINT cursor) {
   for (size_t i = 0; i < g_ppLogButton.size(); ++i) {

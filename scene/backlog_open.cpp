@@ -14,7 +14,8 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "script/symbol.h"
-#include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ void CloseBacklog() {
   PrintWindowText(nullptr, 0);
   PresentRect(0, 0, 0, 0, 1280, 720, nullptr);
   if (g_nPendState == PND_SLCT) GlideCursorToFirstChoice();
-  if (SoundChannelBusy(2)) MarkVoiceEndPosted();
-  StopSoundChannel(2);
+  StopSoundChannel(kVoiceChannel);
   g_pLogCursor = nullptr;
   if (g_App.m_pQorBase) g_App.m_pQorBase->m_bLogOpen = 0;
   g_nLogSavedPend = 0;

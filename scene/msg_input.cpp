@@ -28,10 +28,11 @@
 #include "script/script_state.h"
 #include "script/system_data.h"
 #include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
 
-constexpr int kVoiceChannel = 2;
 
 void debug_box(const char* text_utf8) { plat::message_box(g_hWnd, SJ(text_utf8), SJ("デバッグ"), MB_OK); }
 void page_wait_box() { debug_box("PND_FPROMPT がアクティブなウィンドウのない状態で発行されました。"); }
@@ -129,7 +130,6 @@ int UpdateMenuBarByCursor(HWND hwnd, int32_t* x, int32_t* y) {
 
 void StopVoiceOnClick() {
   if (g_bStopVoiceOnClick != 1) return;
-  if (SoundChannelBusy(kVoiceChannel)) MarkVoiceEndPosted();
   StopSoundChannel(kVoiceChannel);
 }
 

@@ -11,6 +11,7 @@
 #include "scene/screen_copy.h"
 #include "scene/sprite_draw.h"
 #include "scene/wait_state.h"
+#include "sound/sound_fade.h"
 
 uint32_t g_dwIconTime = 0;
 
@@ -49,7 +50,7 @@ void animate_wait_icon(CMsgWindow* w, CSprite& icon, bool page_icon, CUBitBlt& c
 
 void RefreshScreen() {
   ++g_dwIconTime;
-  // Sound fades join here as the sound lands.
+  SoundFadeTick();
   CUBitBlt collector;
   if (ComposeFrame()) collector.Add(0, 0, 0, 0, kVsWidth, kVsHeight);
   CMsgWindow* w = CurrentMsgWindow();

@@ -16,12 +16,11 @@
 #include "script/script_state.h"
 #include "script/system_data.h"
 #include "script/text_line.h"
-#include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
 
-constexpr int kVoiceChannel = 2;
-constexpr int kFirstSeChannel = 3;
 constexpr int32_t kTextAction = 75;
 
 void AllowSaveAndLoad() {
@@ -63,7 +62,7 @@ void SceneFrameCallback() {
   }
 
   if (g_bAutoMode == 1 && (g_nPendState == PND_PROMPT || g_nPendState == PND_FPROMPT) &&
-      !SoundChannelBusy(kVoiceChannel) && (g_bAutoNoDelay == 1 || plat::time_reached(now, g_dwAutoDeadline))) {
+      !g_SoundPlayer.Busy(kVoiceChannel) && (g_bAutoNoDelay == 1 || plat::time_reached(now, g_dwAutoDeadline))) {
     g_dwAutoDeadline = 0;
     if (!IsSkipping()) OnMsgClick(0);
   }
@@ -90,9 +89,7 @@ void SceneContinueText() {
 }
 
 void SkipWait() {
-  if (SoundChannelBusy(kVoiceChannel)) MarkVoiceEndPosted();
   StopSoundChannel(kVoiceChannel);
-  if (LastSeUsedWait() && SoundChannelBusy(kFirstSeChannel)) ResumeWait();
   StopSoundChannel(kFirstSeChannel);
 
   switch (g_nPendState) {

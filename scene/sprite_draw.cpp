@@ -11,8 +11,8 @@
 #include "platform/clock.h"
 #include "scene/raster.h"
 #include "scene/sprite.h"
+#include "sound/chara_check.h"
 
-CLipSyncTiming g_LipSync;
 PixLayerFn g_pfnDrawPixLayer = nullptr;
 ButtonBackdropFn g_pfnButtonBackdrop = nullptr;
 
@@ -87,18 +87,6 @@ int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, IN
 
 uint8_t mul255(int a, int b) {
   return g_ppbyMul255 ? g_ppbyMul255[a][b] : uint8_t(a * b / 255);
-}
-
-// Whether a lip-sync group rests at `elapsed` ms into the voice.
-bool lip_rests(uint32_t elapsed) {
-  uint32_t prev_end = 0;  // an empty table has no earlier end: the mouth stays closed
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t s = g_LipSync.m_adwPairs[i * 2], e = g_LipSync.m_adwPairs[i * 2 + 1];
-    if (s == 0xFFFFFFFFu && e == 0xFFFFFFFFu) return elapsed > prev_end;
-    if (elapsed > s && elapsed < e) return true;
-    prev_end = e;
-  }
-  return false;
 }
 
 }  // namespace
@@ -257,7 +245,8 @@ void DrawAbmKind2(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int
     const int32_t kind = GetSequenceKind(spr, int32_t(g));
     bool animate;
     if (kind == 2 && r.m_bRunning) {
-      animate = !lip_rested && g_LipSync.m_bActive && !lip_rests(plat::time_ms() - g_LipSync.m_dwStart);
+      // The voice's timing says when the mouth rests; without a holder it stays closed.
+      animate = !lip_rested && CharaCheck() && !CharaCheck()->RestsNow();
       if (!animate) lip_rested = true;
     } else {
       animate = r.m_bRunning != 0;

@@ -13,15 +13,6 @@ struct VirtualScreen;
 // The message-window opacity (0..100) that system flag 2 sprites are drawn at.
 extern int32_t g_nWindowOpacity;
 
-// The timing of the voice being spoken, filled in by the voice player: its start tick and up
-// to 16 (start, end) pairs in ms, ended by a pair of all-ones values. Inactive: mouths rest.
-struct CLipSyncTiming {
-  int32_t m_bActive = 0;
-  uint32_t m_dwStart = 0;
-  uint32_t m_adwPairs[32] = {};
-};
-extern CLipSyncTiming g_LipSync;
-
 // Drawn over the composition screen when a draw completes the scene: the weather layers.
 using PixLayerFn = void (*)(VirtualScreen* target, int advance);
 extern PixLayerFn g_pfnDrawPixLayer;

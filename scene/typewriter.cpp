@@ -24,6 +24,7 @@
 #include "script/script_state.h"
 #include "script/system_data.h"
 #include "script/text_line.h"
+#include "sound/sound_request.h"
 
 std::string g_pszPageText;
 int32_t g_nBracketDepth = 0;
@@ -66,15 +67,6 @@ void UpdateBracketDepth(uint32_t code) {
     default:
       break;
   }
-}
-
-// No sound player is part of this build: the request is logged where the channel would take it.
-void RequestVoice(const std::string& file) {
-  if (file.size() > kMaxVoiceFile) {
-    plat::trace("voice", "refused\t" + plat::sjis_to_utf8(file));
-    return;
-  }
-  plat::trace("voice", plat::sjis_to_utf8(file));
 }
 
 // A text that ends, or never had a character, ends its action.
@@ -179,7 +171,7 @@ class Typist {
     while (e < len && e - name < kMaxVoiceEscape && b[e] != 0 && !IsLead(b[e]) && !IsEscape(b[e])) ++e;
     const std::string file = (cv->type == '$' ? cv->text : std::string()) + std::string(b + name, e - name);
     root.m_pszCursor = b + e;
-    if (!IsSkipping()) RequestVoice(file);
+    if (!IsSkipping()) PlaySoundFile(1, file, "cv", 0);
     return true;
   }
 

@@ -47,7 +47,5 @@ void AppendPageText(const char* text, size_t n);
 std::string PageTextWithTyped();
 // Voice names the typewriter reads after the voice escape.
 constexpr size_t kMaxVoiceEscape = 16;
-// Voice file names the sound channel holds (its 32-byte name field with the NUL).
-constexpr size_t kMaxVoiceFile = 31;
 // The speaker name's field holds 63 bytes and its NUL.
 constexpr size_t kMaxSpeakerName = 63;

@@ -14,7 +14,7 @@
 #include "script/system_data.h"
 #include "screens/screen_sound.h"
 #include "screens/screen_surface.h"
-#include "sound/seams.h"
+#include "sound/sound_fade.h"
 
 int32_t IProgMode::OnMessage(HWND, uint32_t msg, uintptr_t, intptr_t) {
   switch (msg) {

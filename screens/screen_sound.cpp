@@ -2,13 +2,10 @@
 
 #include <cctype>
 
-#include "scene/wait_state.h"
-#include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
-constexpr int kVoiceChannel = 2;
-constexpr int kFirstSeChannel = 3;
-
 bool is_no_file(const std::string& name) {
   static const char kNone[] = "nonfile";
   if (name.size() != sizeof kNone - 1) return false;
@@ -18,17 +15,12 @@ bool is_no_file(const std::string& name) {
 }
 }  // namespace
 
-bool FirstSeChannelBusy() { return SoundChannelBusy(kFirstSeChannel); }
+bool FirstSeChannelBusy() { return g_SoundPlayer.Busy(kFirstSeChannel); }
 
-void StopFirstSeChannel() {
-  if (LastSeUsedWait() && SoundChannelBusy(kFirstSeChannel)) ResumeWait();
-  StopSoundChannel(kFirstSeChannel);
-}
+// The channel stop resumes a script that waited for the effect and marks the voice's end.
+void StopFirstSeChannel() { StopSoundChannel(kFirstSeChannel); }
 
-void StopVoiceQuietly() {
-  if (SoundChannelBusy(kVoiceChannel)) MarkVoiceEndPosted();
-  StopSoundChannel(kVoiceChannel);
-}
+void StopVoiceQuietly() { StopSoundChannel(kVoiceChannel); }
 
 void PlayScreenSound(const std::string& name) {
   if (name.empty() || is_no_file(name)) return;

@@ -30,6 +30,8 @@
 #include "script/text_line.h"
 #include "script/text_ops.h"
 #include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 std::string g_szMemo;
 
@@ -149,12 +151,10 @@ void CmdClrBacklog() {
 
 void CmdBackTitle() {
   g_nMsgMode = MSG_NORMAL;
-  StopMusicForTitle();
-  StopSoundChannel(1);
-  if (SoundChannelBusy(2)) MarkVoiceEndPosted();
-  StopSoundChannel(2);
-  if (LastSeUsedWait() && SoundChannelBusy(3)) ResumeWait();
-  StopSoundChannel(3);
+  if (g_nBgmHold == 0 && !g_szBgmName.empty()) g_SoundPlayer.Stop(kMusicChannel);
+  g_SoundPlayer.Stop(kEnvChannel);
+  StopSoundChannel(kVoiceChannel);
+  StopSoundChannel(kFirstSeChannel);
   g_nPendState = PND_MOVIE;
   StopAvi();
   CmdClrBacklog();

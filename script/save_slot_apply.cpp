@@ -34,11 +34,11 @@
 #include "script/script_state.h"
 #include "script/text_line.h"
 #include "script/text_ops.h"
-#include "sound/seams.h"
+#include "sound/sound_player.h"
+#include "sound/sound_request.h"
 
 namespace {
 
-constexpr int kSoundChannels = 19;
 constexpr int32_t kAfterLoadAction = 80;
 constexpr int32_t kAfterLoadMs = 500;
 constexpr size_t kMaxCaption = 255;

@@ -15,7 +15,7 @@
 #include "script/save_slot.h"
 #include "script/saved_game.h"
 #include "script/script_state.h"
-#include "sound/seams.h"
+#include "sound/sound_request.h"
 
 namespace {
 

@@ -13,24 +13,16 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "script/text_ops.h"
+#include "sound/sound_settings.h"
 
-int32_t g_bBgmOn = 1;
-int32_t g_bVoiceOn = 1;
-int32_t g_bSeOn = 1;
 int32_t g_bEffectsOff = 0;
-int32_t g_nBgmVolume = 60;
-int32_t g_nVoiceVolume = 0;
-int32_t g_nSeVolume = 50;
 int32_t g_nTextSpeed = 3;
 int32_t g_bAntiAliasText = 1;
 int32_t g_bSkipReadOnly = 1;
 std::string g_szFontFace;
 int32_t g_nFontSize = 20;
 int32_t g_nFontWidth = 20;
-int32_t g_bSoundFades = 1;
-int32_t g_bVoiceDucking = 0;
 int32_t g_bStopVoiceOnClick = 0;
-int32_t g_nVoiceGroupMask = 3;
 int32_t g_bAutoMode = 0;
 int32_t g_nAutoMsPerChar = 50;
 int32_t g_nAutoBaseSec = 1;
@@ -39,8 +31,6 @@ int32_t g_bAutoNoDelay = 0;
 int32_t g_nWindowOpacity = 70;
 int32_t g_bSmoothCursor = 0;
 int32_t g_bMode01Setting = 1;
-int32_t g_anSpeakerVolume[kSpeakerCount];
-int32_t g_abSpeakerVoiceOn[kSpeakerCount];
 
 SystemSettings g_DefaultSettings;
 

@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
+// The sound settings live with the sound, the lowest layer that reads them; the record below and
+// system.dat hold them with the rest.
+#include "sound/sound_settings.h"
+
 constexpr size_t kSystemDataSize = 1292;
-constexpr int kSpeakerCount = 128;
 constexpr size_t kFontFaceMax = 31;
 
-extern int32_t g_bBgmOn;
-extern int32_t g_bVoiceOn;
-extern int32_t g_bSeOn;
 extern int32_t g_bEffectsOff;
-extern int32_t g_nBgmVolume;
-extern int32_t g_nVoiceVolume;
-extern int32_t g_nSeVolume;
 extern int32_t g_nTextSpeed;
 extern int32_t g_bAntiAliasText;
 extern int32_t g_bSkipReadOnly;
@@ -24,10 +21,7 @@ extern int32_t g_bSkipReadOnly;
 extern std::string g_szFontFace;
 extern int32_t g_nFontSize;
 extern int32_t g_nFontWidth;
-extern int32_t g_bSoundFades;
-extern int32_t g_bVoiceDucking;
 extern int32_t g_bStopVoiceOnClick;
-extern int32_t g_nVoiceGroupMask;
 extern int32_t g_bAutoMode;
 extern int32_t g_nAutoMsPerChar;
 extern int32_t g_nAutoBaseSec;
@@ -36,8 +30,6 @@ extern int32_t g_bAutoNoDelay;
 extern int32_t g_nWindowOpacity;
 extern int32_t g_bSmoothCursor;
 extern int32_t g_bMode01Setting;
-extern int32_t g_anSpeakerVolume[kSpeakerCount];
-extern int32_t g_abSpeakerVoiceOn[kSpeakerCount];
 
 // The settings as one record: the defaults, and the settings screen's working copy.
 struct SystemSettings {

@@ -202,15 +202,7 @@ void RestoreInlinePage(CMsgWindow* w) {
 
 }  // namespace
 
-size_t SjisPrefix(const char* text, size_t n, size_t max) {
-  size_t i = 0;
-  while (i < n) {
-    const size_t w = IsLead(text[i]) && i + 1 < n ? 2 : 1;
-    if (i + w > max) break;
-    i += w;
-  }
-  return i;
-}
+size_t SjisPrefix(const char* text, size_t n, size_t max) { return plat::sjis_prefix(text, n, max); }
 
 bool TextEndsWithPageEnd(const std::string& text) {
   size_t i = 0;

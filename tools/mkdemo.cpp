@@ -1,8 +1,9 @@
 // mkdemo SRC OUT: builds the demo game folder from its sources. Scripts are written in UTF-8 and
 // stored as Shift-JIS, loose under txt and packed into SCR.VKP; pictures are made from the
 // recipes of grp/images.txt by our own writers (the colour-coded sheets of the screens with the
-// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members, so
-// that every way the engine finds a file has something to find.
+// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members; sounds
+// are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that every
+// way the engine finds a file has something to find.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "archive/grp_file.h"
 #include "platform/cp932.h"
+#include "tools/demo_sounds.h"
 #include "tools/usage.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
@@ -274,9 +276,12 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<VkpMember> grp;
+  std::map<std::string, std::vector<VkpMember>> sounds;
   std::string why;
-  if (!build_images(src / "grp" / "images.txt", out, &grp, &why) || !write_archive(out / "GRP.VKP", grp, &why) ||
-      !write_archive(out / "SCR.VKP", scr, &why)) {
+  bool ok = build_images(src / "grp" / "images.txt", out, &grp, &why) && write_archive(out / "GRP.VKP", grp, &why) &&
+            write_archive(out / "SCR.VKP", scr, &why) && BuildDemoSounds(src / "snd" / "sounds.txt", out, &sounds, &why);
+  for (auto it = sounds.begin(); ok && it != sounds.end(); ++it) ok = write_archive(out / it->first, it->second, &why);
+  if (!ok) {
     std::fprintf(stderr, "mkdemo: %s\n", why.c_str());
     return 1;
   }

@@ -1,6 +1,6 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
-// a log and frame dumps out.
+// a log, frame dumps and the sound as a WAV file out.
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,13 +21,14 @@ namespace {
 
 constexpr const char* kProg = "qor-headless";
 constexpr const char* kUsage =
-    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] GAME_DIR\n"
+    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] GAME_DIR\n"
     "Runs the game in GAME_DIR with no window or sound device on a virtual clock starting at 0:\n"
     "  --input FILE     timed keys, clicks, wheel, menu commands, box answers and dumps\n"
     "  --ms N           ends the run after N milliseconds of game time (default 60000)\n"
     "  --log FILE       the log of boxes, captions, texts, choices and files (default: none)\n"
     "  --dump-dir DIR   where the dumps of the input file are written as PNG (default: .; made\n"
     "                   when missing)\n"
+    "  --audio-out FILE the sound as a WAV file, 44.1 kHz 16-bit stereo from time 0\n"
     "The formats of the input file and the log are in docs/architecture.md.\n";
 
 int usage(const std::string& why) { return usage_error(kProg, why, kUsage); }
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     } else if (a == "--dump-dir") {
       if (!value(cfg.dump_dir)) return usage("--dump-dir needs a folder");
       dump_dir_given = true;
+    } else if (a == "--audio-out") {
+      if (!value(cfg.audio_out)) return usage("--audio-out needs a file");
     } else if (!a.empty() && a[0] == '-') {
       return usage("unknown option " + a);
     } else if (game.empty()) {
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
 
   plat::headless::Runner runner(cfg);
   if (!runner.LogError().empty()) return fail(cfg.log_file + ": cannot write the log: " + runner.LogError());
+  if (!runner.AudioError().empty()) return fail(cfg.audio_out + ": cannot write the sound: " + runner.AudioError());
   runner.Schedule(std::move(events));
   // Dumps read the engine's own screens once they exist; before that the window's picture.
   runner.SetScreenSource([](const std::string& which, plat::headless::ScreenView& out) {

@@ -15,7 +15,7 @@ class CDirectDraw;
 class CKeyManager;
 class CScreenPresenter;
 class CQorBase;
-struct CCharaCheck;
+class CCharaCheck;
 class CDrawRect;
 class CScreenPresenter;
 

@@ -42,6 +42,8 @@ Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
     m_logFile = std::fopen(m_cfg.log_file.c_str(), "w");
     if (!m_logFile) m_logError = std::strerror(errno);
   }
+  if (!m_cfg.audio_out.empty() && !m_audio.SetWavFile(m_cfg.audio_out)) m_audioError = std::strerror(errno);
+  m_dwAudioStart = m_clock.Now();
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
   m_clock.SetNextStop([this]() -> std::optional<uint32_t> {
     if (m_next < m_events.size()) return m_events[m_next].ms;
@@ -60,6 +62,7 @@ void Runner::Install() {
   b.video = this;
   b.dialogs = this;
   b.trace = this;
+  b.audio = &m_audio;
   if (m_cfg.lock_per_folder) {
     b.instance_suffix = "." + std::to_string(std::hash<std::string>{}(plat::program_dir()));
   }
@@ -91,6 +94,8 @@ void Runner::Log(std::string_view kind, std::string_view fields) {
 }
 
 void Runner::OnAdvance(uint32_t now) {
+  // The sound plays up to the new time before anything due at that time happens.
+  if (m_cfg.clocked_audio) m_audio.AdvanceToMs(uint32_t(now - m_dwAudioStart));
   while (m_next < m_events.size() && time_reached(now, m_events[m_next].ms)) {
     InputEvent e = m_events[m_next++];
     Apply(e);

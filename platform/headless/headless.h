@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_manual.h"
 #include "platform/backend.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/virtual_clock.h"
@@ -24,6 +25,8 @@ struct Config {
   // What the screen offers; none given: the desktop's own mode alone.
   std::vector<DisplayMode> display_modes;
   bool lock_per_folder = true;  // the single-instance lock is taken per game folder
+  std::string audio_out;        // non-empty: the sound output is written to this WAV file
+  bool clocked_audio = true;    // the sound output follows the virtual clock (else: tests advance it)
 };
 
 // One screen the runner can dump: B,G,R,A rows.
@@ -43,12 +46,16 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   void Schedule(std::vector<InputEvent> events);
   void SetScreenSource(ScreenSource src) { m_screens = std::move(src); }
   VirtualClock& Clock() { return m_clock; }
+  // The sound output: mixed as virtual time passes, or by hand when the config says so.
+  audio::ManualAudio& Audio() { return m_audio; }
   // The log so far, one line per event.
   std::vector<std::string> LogLines();
   void Log(std::string_view kind, std::string_view fields);
   bool LimitReached() const { return m_limitReached; }
   // Why the log file could not be opened (empty when it was, or when there is none).
   const std::string& LogError() const { return m_logError; }
+  // Why the sound's WAV file could not be made; empty when it was (or none was asked for).
+  const std::string& AudioError() const { return m_audioError; }
   int FailedDumps() const { return m_failedDumps; }
   // Writes a dump now; false when the screen is unknown or the file cannot be written.
   bool Dump(const std::string& name, const std::string& screen);
@@ -94,10 +101,13 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
 
   Config m_cfg;
   VirtualClock m_clock;
+  audio::ManualAudio m_audio;
+  uint32_t m_dwAudioStart = 0;
   std::mutex m_logLock;
   std::vector<std::string> m_log;
   FILE* m_logFile = nullptr;
   std::string m_logError;
+  std::string m_audioError;
   int m_failedDumps = 0;
   std::vector<InputEvent> m_events;  // sorted by time
   size_t m_next = 0;

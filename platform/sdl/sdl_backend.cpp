@@ -90,6 +90,7 @@ SdlBackend::~SdlBackend() {
     if (n.window) SDL_DestroyWindow(n.window);
   }
   m_font.reset();
+  m_audio.Close();
   if (m_ready) SDL_Quit();
 }
 
@@ -114,6 +115,7 @@ void SdlBackend::Install() {
   b.clock = &real_clock();
   b.video = this;
   b.dialogs = this;
+  b.audio = &m_audio;
   install_backend(b);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/menu_font.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace plat::sdl {
 
@@ -72,6 +73,7 @@ class SdlBackend : public IVideo, public IDialogs {
   void TranslateKey(HWND hwnd, const SDL_KeyboardEvent& k, IMessageSink& sink);
 
   std::map<HWND, Native> m_natives;
+  SdlAudio m_audio;
   std::unique_ptr<MenuFont> m_font;
   bool m_ready = false;
   // A press whose release came before the game read the button (a quick tap): reported down once.

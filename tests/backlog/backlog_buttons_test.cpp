@@ -1,5 +1,6 @@
 // The five backlog buttons, their hover looks, and the replay of a voiced line.
 #include "tests/backlog/backlog_fixture.h"
+#include "tests/sound/sound_env.h"
 
 #include "script/text_line.h"
 
@@ -66,6 +67,8 @@ TEST_F(BacklogTest, TheFiveButtonsPageJumpAndClose) {
 }
 
 TEST_F(BacklogTest, AClickOnAVoicedLineOfThePageReplaysItsVoice) {
+  for (const char* v : {"v01", "v02", "v03"}) qor_test::PutFile(game.path / "cv" / (std::string(v) + ".wav"), qor_test::VoiceWav(0.1));
+  plat::invalidate_path_cache();
   Add("voiced", "v01", RECT{100, 100, 400, 130});
   Add("plain", "", RECT{100, 140, 400, 170});
   Add("voiced too\\f", "v02", RECT{100, 180, 400, 210});
@@ -76,13 +79,13 @@ TEST_F(BacklogTest, AClickOnAVoicedLineOfThePageReplaysItsVoice) {
     POINT at;
     std::vector<std::string> voices;
   } cases[] = {
-      {{200, 110}, {"v01"}}, {{200, 150}, {}}, {{100, 110}, {}}, {{200, 130}, {}}, {{399, 209}, {"v02"}},
+      {{200, 110}, {"2 v01.wav"}}, {{200, 150}, {}}, {{100, 110}, {}}, {{200, 130}, {}}, {{399, 209}, {"2 v02.wav"}},
       {{900, 500}, {}},
   };
   size_t seen = 0;
   for (const auto& c : cases) {
     ReplayLogVoice(c.at);
-    auto voices = LogOf(*runner, "voice");
+    auto voices = qor_test::Started(LogOf(*runner, "sound"));
     std::vector<std::string> fresh(voices.begin() + long(seen), voices.end());
     seen = voices.size();
     EXPECT_EQ(fresh, c.voices) << c.at.x << "," << c.at.y;
@@ -90,7 +93,7 @@ TEST_F(BacklogTest, AClickOnAVoicedLineOfThePageReplaysItsVoice) {
   // Closed, nothing replays.
   CloseBacklog();
   ReplayLogVoice(POINT{200, 110});
-  EXPECT_EQ(LogOf(*runner, "voice").size(), seen);
+  EXPECT_EQ(qor_test::Started(LogOf(*runner, "sound")).size(), seen);
 }
 
 TEST_F(BacklogTest, TheHoverGivesTheButtonUnderTheCursorItsLookAndFollowsTheLines) {

@@ -1,10 +1,11 @@
 // The backlog as a player meets it through qor-headless: one-line, two-line and voiced texts read
 // into two pages, each page dumped, and at the middle of every entry drawn a hover (the voiced
-// entry lights up in the dump) and a click (its voice is asked for again).
+// entry lights up in the dump) and a click (its voice plays again).
 #include <string>
 #include <vector>
 
 #include "tests/play/fixture_game.h"
+#include "tests/sound/sound_env.h"
 
 namespace {
 
@@ -118,7 +119,11 @@ TEST_F(BacklogPlay, HoverAndReplayLandOnTheEntryDrawnUnderTheCursor) {
       t += 700;
     }
   }
-  const PlayRun run = Play("backlog", script, {}, input, t + 500);
+  // The voices the backlog replays, loose in the voice folder.
+  std::vector<std::pair<std::string, Bytes>> voices;
+  for (const Entry& e : entries)
+    if (!e.voice.empty()) voices.push_back({"cv/" + e.voice + ".wav", qor_test::VoiceWav(0.3)});
+  const PlayRun run = Play("backlog", script, {}, input, t + 500, voices);
   for (const std::string& b : run.Fields("box")) ADD_FAILURE() << b;
   const int opened = 1500 * int(entries.size()) + 1000;
 
@@ -146,10 +151,12 @@ TEST_F(BacklogPlay, HoverAndReplayLandOnTheEntryDrawnUnderTheCursor) {
   }
 
   // The hover lights the voiced entry under the cursor and nothing else; a plain entry lights
-  // nothing. A click asks for the entry's own voice, once.
+  // nothing. A click plays the entry's own voice, once, on the voice channel.
+  auto voice_started = [](const LogLine& l) { return l.kind == "sound" && l.rest.rfind("2\tplay\t", 0) == 0; };
+  auto voice_of = [](const LogLine& l) { return l.rest.substr(7, l.rest.size() - 7 - 4); };
   std::vector<std::string> voices_after_opening;
   for (const LogLine& l : run.log)
-    if (l.kind == "voice" && l.ms >= opened) voices_after_opening.push_back(l.rest);
+    if (voice_started(l) && l.ms >= opened) voices_after_opening.push_back(voice_of(l));
   std::vector<std::string> want_voices;
   for (const Probe& p : probes) {
     const Entry& e = entries[p.entry];
@@ -165,8 +172,8 @@ TEST_F(BacklogPlay, HoverAndReplayLandOnTheEntryDrawnUnderTheCursor) {
     }
     int asked = 0;
     for (const LogLine& l : run.log)
-      if (l.kind == "voice" && l.ms >= p.click && l.ms < p.click + 400) {
-        EXPECT_EQ(l.rest, e.voice);
+      if (voice_started(l) && l.ms >= p.click && l.ms < p.click + 400) {
+        EXPECT_EQ(voice_of(l), e.voice);
         ++asked;
       }
     EXPECT_EQ(asked, e.voice.empty() ? 0 : 1);

@@ -59,9 +59,10 @@ class FixtureGame : public ::testing::Test {
     if (!HasFailure()) std::filesystem::remove_all(m_dir);
   }
 
-  // A fresh game folder `name` under the test's folder, played for `ms` virtual milliseconds.
+  // A fresh game folder `name` under the test's folder, played for `ms` virtual milliseconds;
+  // `files` are further loose files of the game folder (sounds), by their path in it.
   PlayRun Play(const std::string& name, const std::string& script_utf8, const std::vector<FixturePicture>& pictures,
-               const std::string& input, int ms) {
+               const std::string& input, int ms, const std::vector<std::pair<std::string, Bytes>>& files = {}) {
     PlayRun run;
     run.dir = m_dir / name;
     const std::filesystem::path game = run.dir / "game";
@@ -73,6 +74,7 @@ class FixtureGame : public ::testing::Test {
       else crlf += c;
     }
     Put(game / "txt" / "START.TXT", Bytes(crlf.begin(), crlf.end()));
+    for (const auto& [path, bytes] : files) Put(game / path, bytes);
     std::vector<VkpMember> members;
     for (const FixturePicture& p : pictures) {
       if (p.store == Store::kLoose) {

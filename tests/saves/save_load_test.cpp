@@ -10,7 +10,7 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "slot_test.h"
-#include "sound/seams.h"
+#include "sound/sound_request.h"
 
 namespace {
 

@@ -222,11 +222,9 @@ TEST_F(Draw, Kind2GroupsLipSyncAndPauses) {
 
   // Speaking: rests inside a listed interval and after the table's end, animates between.
   s->m_GroupRecs[1].m_bRunning = 1;
-  g_LipSync.m_bActive = 1;
   const uint32_t t0 = s_runner->Clock().Now();
-  g_LipSync.m_dwStart = t0;
-  uint32_t pairs[] = {100, 200, 300, 400, 0xFFFFFFFFu, 0xFFFFFFFFu};
-  std::copy(std::begin(pairs), std::end(pairs), g_LipSync.m_adwPairs);
+  m_chara.m_dwStart = t0;
+  m_chara.m_LipData = WriteCog(0, {{100, 200}, {300, 400}});
   struct At {
     uint32_t ms;
     int mouth;
@@ -237,8 +235,8 @@ TEST_F(Draw, Kind2GroupsLipSyncAndPauses) {
     redraw();
     EXPECT_EQ(mouth(), a.mouth) << a.ms;
   }
-  // An empty table rests at once.
-  g_LipSync.m_adwPairs[0] = g_LipSync.m_adwPairs[1] = 0xFFFFFFFFu;
+  // An empty table rests once its end time (0) has passed.
+  m_chara.m_LipData = WriteCog(0, {});
   s->m_GroupRecs[1].m_sStep = 0;
   redraw();
   EXPECT_EQ(mouth(), 9);

@@ -21,8 +21,10 @@
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
 #include "scene/tone_filter.h"
+#include "sound/chara_check.h"
 #include "tests/script/script_fixture.h"
 #include "tools/writers/huffman_encode.h"
+#include "tools/writers/sound_writers.h"
 #include "tools/writers/image_writers.h"
 #include "tools/writers/vkp_writer.h"
 
@@ -55,17 +57,22 @@ class SceneTest : public ScriptTest {
     g_nToneType = 0;
     g_crFill = 0;
     g_nWindowOpacity = 100;
-    g_LipSync = CLipSyncTiming{};
+    m_chara = CCharaCheck{};
+    g_App.m_pCharaCheck = &m_chara;
     g_pArcGrp = nullptr;
   }
 
   void TearDown() override {
+    g_App.m_pCharaCheck = nullptr;
     g_pArcGrp = nullptr;
     m_arc.reset();
     ReleaseSpriteTables();
     VsReleaseScreens();
     ScriptTest::TearDown();
   }
+
+  // The voice timing the lip-sync groups follow.
+  CCharaCheck m_chara;
 
   void Put(const std::filesystem::path& p, const Bytes& b) {
     std::filesystem::create_directories(p.parent_path());

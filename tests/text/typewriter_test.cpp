@@ -3,6 +3,7 @@
 #include "text_fixture.h"
 
 #include "script/read_mark.h"
+#include "tests/sound/sound_env.h"
 
 namespace {
 
@@ -213,17 +214,22 @@ TEST_F(TypewriterTest, SkippingStopsAtTheFirstUnreadLine) {
 
 TEST_F(TypewriterTest, VoicesStartOnlyWhenNotSkipping) {
   MakeWindow();
-  DeclareText("cv", "voice/");
+  DeclareText("cv", "v_");
+  g_szProgramDir = m_dir.string();
+  qor_test::PutFile(m_dir / "cv" / "v_A01.wav", qor_test::VoiceWav(0.1));
+  qor_test::PutFile(m_dir / "cv" / "v_0123456789abcdef.wav", qor_test::VoiceWav(0.1));
+  plat::invalidate_path_cache();
+  qor_test::SoundOn sound;
   struct Case {
     int32_t mode;
     const char* text;
     std::vector<std::string> voices;
   } cases[] = {
-      {MSG_PAGE, "\\cA01あ", {"voice/A01"}},
-      {MSG_NOSKIP, "\\CA01あ", {"voice/A01"}},
+      {MSG_PAGE, "\\cA01あ", {"2 v_A01.wav"}},
+      {MSG_NOSKIP, "\\CA01あ", {"2 v_A01.wav"}},
       {MSG_SKIP, "\\cA01あ", {}},
       // At most 16 bytes of name; the rest is typed.
-      {MSG_PAGE, "\\c0123456789abcdefXYあ", {"voice/0123456789abcdef"}},
+      {MSG_PAGE, "\\c0123456789abcdefXYあ", {"2 v_0123456789abcdef.wav"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -232,7 +238,7 @@ TEST_F(TypewriterTest, VoicesStartOnlyWhenNotSkipping) {
     g_nTextSpeed = 2;
     StartText(c.text);
     FramesFor(200);
-    EXPECT_EQ(Logged("voice"), c.voices);
+    EXPECT_EQ(qor_test::Started(Logged("sound")), c.voices);
     EXPECT_FALSE(Typing());
     g_nPendState = 0;
   }
@@ -249,17 +255,23 @@ TEST_F(TypewriterTest, AVoiceWithoutCvWarnsAndTypesTheName) {
   Frame();
   EXPECT_EQ(g_nPendState, PND_PROMPT);
   EXPECT_EQ(w->m_cLine, 1);
-  EXPECT_TRUE(Logged("voice").empty());
+  EXPECT_TRUE(Logged("sound").empty());
 }
 
-TEST_F(TypewriterTest, AVoiceFileNameTooLongForItsChannelIsRefused) {
+TEST_F(TypewriterTest, AVoiceFileNameTooLongForItsChannelIsCutAfterAWarning) {
   MakeWindow();
   DeclareText("cv", std::string(40, 'v'));
+  g_szProgramDir = m_dir.string();
+  // The name is looked for by its first 27 bytes, so that the extension fits the channel's field.
+  qor_test::PutFile(m_dir / "cv" / (std::string(27, 'v') + ".wav"), qor_test::VoiceWav(0.1));
+  plat::invalidate_path_cache();
+  qor_test::SoundOn sound;
   g_nMsgMode = MSG_PAGE;
   StartText("\\cA01あ");
   Frame();
-  ASSERT_EQ(Logged("voice").size(), 1u);
-  EXPECT_EQ(Logged("voice")[0].rfind("refused", 0), 0u);
+  ASSERT_EQ(Logged("box").size(), 1u);
+  EXPECT_NE(Logged("box")[0].find("ファイル名の指定が長すぎます\\n「 " + std::string(40, 'v') + "A01 」"), std::string::npos);
+  EXPECT_EQ(qor_test::Started(Logged("sound")), std::vector<std::string>{"2 " + std::string(27, 'v') + ".wav"});
 }
 
 TEST_F(TypewriterTest, BracketsCloseTheSpeakerName) {
