@@ -10,8 +10,6 @@
 #include "platform/messages.h"
 #include "platform/name_chars.h"
 #include "platform/window.h"
-#include "screens/save_capture.h"
-#include "screens/seams.h"
 #include "script/save_slot.h"
 
 namespace {
@@ -97,18 +95,28 @@ int CQorBase::RunMsgMode(int kind) {
 
 int CQorBase::RunSaveMode() {
   if (!m_bSaveEnabled) return 0;
-  RunSaveScreen(0);
+  CScreenSet* s = Screens();
+  if (!s) return 0;
+  run_screen(*this, s->save, MenuRule::kRunner, [&](const ScreenContext& c) {
+    ScreenContext save_ctx = c;
+    save_ctx.previous = {};
+    return s->save.Open(save_ctx, 0);
+  });
   return 1;
 }
 
 int CQorBase::RunLoadMode() {
   if (!m_bLoadEnabled) return 0;
-  return RunSaveScreen(1) != 0 ? 1 : 0;
+  CScreenSet* s = Screens();
+  if (!s) return 0;
+  const int r = run_screen(*this, s->save, MenuRule::kRunner, [&](const ScreenContext& c) { return s->save.Open(c, 1); });
+  return r != 0 ? 1 : 0;
 }
 
 int CQorBase::QuickSave() {
   if (!m_bSaveEnabled) return 0;
-  return QuickSaveSlot();
+  CScreenSet* s = Screens();
+  return s ? s->save.QuickSave(m_hWnd, DescOf(g_pVsDisplay)) : 0;
 }
 
 int CQorBase::QuickLoad() {

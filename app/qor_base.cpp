@@ -11,7 +11,6 @@
 #include "app/core/window.h"
 #include "app/game_data.h"
 #include "app/screen_set.h"
-#include "app/seams.h"
 #include "gfx/buffer.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -72,6 +71,8 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   g_pfnQuickSave = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->QuickSave() : 0; };
   g_pfnRunMsgMode = [](int kind) { return g_App.m_pQorBase ? g_App.m_pQorBase->RunMsgMode(kind) : -1; };
   g_pfnRunEndMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunEndMode() : -1; };
+  g_pfnRunSaveMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunSaveMode() : 0; };
+  g_pfnRunLoadMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunLoadMode() : 0; };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;
@@ -80,7 +81,13 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   SetupFolders();
   m_szCvArchive = m_pathModule2.GetFolder() + "\\CV.VKP";
   EnsureSaveFolder(nullptr);
-  CreateSaveEditBoxes();
+  if (CScreenSet* screens = Screens()) {
+    screens->save.CreateEditWindows(m_hWnd, plat::system_metric(plat::Metric::ScreenWidth),
+                                    plat::system_metric(plat::Metric::ScreenHeight));
+    g_pfnSwitchEditWindow = [](int to_box_100) {
+      if (CScreenSet* s = Screens()) s->save.SwitchEditWindow(to_box_100);
+    };
+  }
   if (!InitEnvironment(m_hWnd, hInstance)) return 0;
   if (!InitGameData(m_hWnd, m_szCvArchive)) return 0;
   StartParkedMovieThread();
@@ -185,6 +192,7 @@ void CQorBase::Frame() {
 }
 
 void CQorBase::Teardown() {
+  g_pfnSwitchEditWindow = nullptr;
   ReleaseScreens();
   ReleaseGameData();
   ReleasePixLayers();

@@ -12,7 +12,6 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "screens/seams.h"
 #include "sound/sound_errors.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"

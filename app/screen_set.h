@@ -5,9 +5,11 @@
 #include "screens/bland_logo.h"
 #include "screens/end_mode.h"
 #include "screens/msg_mode.h"
+#include "screens/save_mode.h"
 
 struct CScreenSet {
   CBlandLogo logo;
+  CSaveMode save;
   CEndMode end;
   CMsgMode msg;
 };

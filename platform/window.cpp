@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp932.h"
+#include "platform/edit_box.h"
 #include "platform/messages.h"
 #include "platform/quit_signal.h"
 #include "platform/trace.h"
@@ -185,6 +186,8 @@ bool peek_message(Msg& out) {
 
 intptr_t dispatch_message(const Msg& msg) {
   if (!msg.hwnd || !known(msg.hwnd)) return 0;
+  // The keyboard belongs to the focused edit box over the window.
+  if (route_to_edit_box(msg)) return 0;
   return send_message(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 

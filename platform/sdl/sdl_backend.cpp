@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/edit_box.h"
 #include "platform/messages.h"
 #include "platform/quit_signal.h"
 #include "platform/real_clock.h"
+#include "platform/sdl/sdl_edit_box.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_video_start.h"
 #include "platform/window.h"
@@ -137,6 +139,7 @@ SdlBackend::Native* SdlBackend::FindBySdlId(uint32_t id, HWND* out) {
 bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowState& state) {
   Native n;
   n.state = state;
+  n.owner = hwnd;
   n.window = SDL_CreateWindow(state.title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kPictureWidth, kPictureHeight + (state.menu ? kStrip : 0), SDL_WINDOW_HIDDEN);
   if (!n.window) return false;
@@ -242,6 +245,19 @@ void SdlBackend::SetPictureMode(HWND hwnd, int mode, const RECT& dest) {
   ApplyGeometry(hwnd, *n);
 }
 
+void SdlBackend::TextInput(HWND hwnd, bool on, const RECT& rect) {
+  Native* n = Find(hwnd);
+  if (!on) {
+    SDL_StopTextInput();
+    return;
+  }
+  if (n) {
+    SDL_Rect r{rect.left, rect.top + StripHeight(*n), rect.right - rect.left, rect.bottom - rect.top};
+    SDL_SetTextInputRect(&r);
+  }
+  SDL_StartTextInput();
+}
+
 void SdlBackend::Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) {
   Native* n = Find(hwnd);
   if (!n || !picture) return;
@@ -256,6 +272,8 @@ void SdlBackend::Compose(Native& n) {
   SDL_RenderClear(n.renderer);
   SDL_Rect dst = PictureRect(n);
   SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
+  // The edit boxes are child windows over the picture: drawn after it, never into it.
+  for_each_shown_edit_box(n.owner, [&](const EditBox& b) { DrawEditBox(n.renderer, m_font.get(), b, StripHeight(n)); });
   if (n.state.menu) DrawMenu(n, -1, -1);
 }
 
@@ -462,6 +480,17 @@ void SdlBackend::PumpEvents(IMessageSink& sink) {
       case SDL_KEYUP:
         n = FindBySdlId(e.key.windowID, &hwnd);
         if (n) TranslateKey(hwnd, e.key, sink);
+        break;
+      case SDL_TEXTINPUT:
+        // Committed text reaches the focused edit box as its CP932 bytes (what does not convert
+        // is dropped); the composition it came from is over.
+        n = FindBySdlId(e.text.windowID, &hwnd);
+        if (!n) break;
+        set_composition("");
+        for (unsigned char c : utf8_to_sjis(e.text.text)) sink.Post(hwnd, WM_CHAR, c, 1);
+        break;
+      case SDL_TEXTEDITING:
+        set_composition(e.edit.text);
         break;
       case SDL_MOUSEWHEEL: {
         n = FindBySdlId(e.wheel.windowID, &hwnd);

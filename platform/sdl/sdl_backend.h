@@ -37,6 +37,7 @@ class SdlBackend : public IVideo, public IDialogs {
   int32_t DesktopHeight() override;
   int32_t DesktopBitsPerPixel() override;
   std::vector<DisplayMode> DisplayModes() override;
+  void TextInput(HWND hwnd, bool on, const RECT& rect) override;
   bool KeyDown(int dik) override;
   bool ButtonDown(int button) override;
 
@@ -49,6 +50,7 @@ class SdlBackend : public IVideo, public IDialogs {
 
  private:
   struct Native {
+    HWND owner = nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
