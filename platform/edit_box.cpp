@@ -125,6 +125,8 @@ void EditBox::Changed() {
 }
 
 bool EditBox::HandleMessage(uint32_t msg, uintptr_t wp, intptr_t lp) {
+  // While the IME composes, the keys are its own (choosing, committing, cancelling).
+  if (m_composing && (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP)) return true;
   switch (msg) {
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
