@@ -1,12 +1,13 @@
 #include "screens/save_rows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "gfx/buffer.h"
+#include "platform/cp932.h"
 #include "platform/files.h"
 #include "script/save_slot.h"
-#include "script/text_line.h"
 #include "screens/save_mode_table.h"
 
 namespace {
@@ -28,7 +29,15 @@ std::string field_text(const std::vector<uint8_t>& data, size_t at, size_t max) 
 }  // namespace
 
 std::string CutOnCharacter(const std::string& sjis, size_t max) {
-  return sjis.substr(0, SjisPrefix(sjis.c_str(), sjis.size(), max));
+  // A lead byte whose trail byte is missing (at the end, or past the limit) is left out.
+  const size_t end = std::min(max, sjis.size());
+  size_t i = 0;
+  while (i < end) {
+    const size_t w = plat::is_sjis_lead(uint8_t(sjis[i])) ? 2 : 1;
+    if (i + w > end) break;
+    i += w;
+  }
+  return sjis.substr(0, i);
 }
 
 std::string SlotLabel(int slot) {

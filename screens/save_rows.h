@@ -25,5 +25,6 @@ int FindNewestSlot();
 // The slot's thumbnail into the capture surface (560 x 315): false, with the capture as it was,
 // when the file is missing or is not exactly a thumbnail's size.
 bool ReadSlotThumbnail(int slot, CBuffer* capture);
-// The longest prefix of the text within `max` bytes that ends on a character boundary.
+// The longest prefix of the text within `max` bytes made of whole characters: never half of one,
+// nor a lead byte whose trail byte is missing.
 std::string CutOnCharacter(const std::string& sjis, size_t max);

@@ -155,3 +155,39 @@ TEST_F(SavePlay, ASavedSlotLoadsBackThroughTheLoadScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the IME composes no key acts on the dialog: a click on No leaves it up; once the text is
+// committed, Yes saves it.
+TEST_F(SavePlay, NoKeyActsWhileTheImeComposes) {
+  std::string in = ClickLine(1000, kRowX, RowY(0)) + Line(1500, "compose か") + ClickLine(1600, 748, 410);
+  in += Line(1700, "key down SPACE") + Line(1750, "key up SPACE");
+  in += Line(1900, "text 歌") + ClickLine(2200, 576, 410) + ClickLine(3000, 100, 100, "right");
+  const PlayRun r = Play("composing", kSaveGame, Pictures(), in, 4000, Clicks());
+  const std::string slot = r.Saved("file01.dat");
+  ASSERT_GE(slot.size(), 112u);
+  EXPECT_EQ(Field(slot, 80, 32), plat::utf8_to_sjis("歌"));
+}
+
+// A slot whose thumbnail cannot be written (a folder stands in its place, as a full or read-only
+// disk would refuse it) keeps its old file, says so, and keeps the dialog up for another answer.
+TEST_F(SavePlay, ASaveThatCannotBeWrittenKeepsTheOldSlot) {
+  const std::string old_slot = "an older slot file";
+  m_files = {{"save/file04.dat", Bytes(old_slot.begin(), old_slot.end())}, {"save/file04c.dat/in_the_way", Bytes{1}}};
+  std::string in = ClickLine(1000, kRowX, RowY(3)) + Line(1500, "text 新しい") + ClickLine(2000, 576, 410);
+  in += Line(2600, "dump still") + ClickLine(3000, 748, 410) + Line(3400, "dump closed") + ClickLine(3800, 100, 100, "right");
+  const PlayRun r = Play("refused", kSaveGame, Pictures(), in, 5000, Clicks());
+  const std::vector<std::string> boxes = r.Fields("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].substr(0, boxes[0].find('\t', boxes[0].find('\t') + 1)), "確認\tセーブに失敗しました。");
+  EXPECT_EQ(r.Saved("file04.dat"), old_slot);
+  // The dialog stayed up after the failure (its picture at the dialog's corner), and No closed it.
+  const DumpImage still = r.Dump("still"), closed = r.Dump("closed");
+  ASSERT_TRUE(still.ok && closed.ok);
+  const SheetColour dialog = CellColour(save_sheets::kYesNoSheet, 0, 0);
+  EXPECT_NEAR(still.at(200, 200)[0], dialog.r, 2);
+  EXPECT_NE(closed.at(200, 200)[0], still.at(200, 200)[0]);
+}
+
+}  // namespace
