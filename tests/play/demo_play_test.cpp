@@ -145,12 +145,15 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_EQ(log.back().kind, "exit");
 }
 
-// The title after the logo: each button opens its screen, and the ones not built yet are refused;
+// The title after the logo: each button opens its screen (the load screen among them), and the
+// ones not built yet are refused;
 // the ending list shows over the title and gives it back; "終了" asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   std::string in;
   const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
   for (int i = 0; i < 4; ++i) in += std::to_string(5000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(5050 + 500 * i);
+  // The load screen opens over the title; its cancel button closes it.
+  in += "5200 dump load\n" + Click(5300, "right");
   in += "7000 mouse 640 548\n7020 dump title\n" + Click(7050) + "7700 dump endings\n" + Click(7800, "right");
   in += "8400 dump back\n8500 mouse 640 608\n" + Click(8550);
   in += "9000 mouse 640 668\n" + Click(9050) + "9400 mouse 576 410\n" + Click(9450);
@@ -167,7 +170,11 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"load", "cg", "scene", "music", "config"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"cg", "scene", "music", "config"}));
+  // The load screen's background (sheet 12) beside its empty rows.
+  const DumpImage load = ReadDump(slurp(dir / "load.png"));
+  ASSERT_TRUE(load.ok);
+  EXPECT_NEAR(load.at(300, 300)[0], 250 - 16 * 12, 2);
   // Quitting with Yes ends the run well before its limit.
   EXPECT_EQ(log.back().kind, "exit");
   EXPECT_LT(log.back().ms, 10000);
