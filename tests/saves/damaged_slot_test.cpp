@@ -1,5 +1,5 @@
 // Damaged slots loaded into a running game: each is refused with its box, and the game (its
-// state as a slot would keep it, and every screen) is left exactly as it was.
+// state as a slot would keep it, every screen and the sounds playing) is left exactly as it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "slot_test.h"
+#include "sound/sound_player.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ TEST_F(DamagedSlot, EachIsRefusedWithItsBoxAndTheGameStaysAsItWas) {
     EXPECT_EQ(engine->Log("box", from), std::vector<std::string>{c.box}) << c.what;
     EXPECT_EQ(engine->Log("load", from), std::vector<std::string>{"2\trefused"}) << c.what;
     EXPECT_TRUE(Snapshot::Take() == before) << c.what;
+    // The music and the ambient loop play on: nothing was stopped or started.
+    EXPECT_TRUE(engine->Log("sound", from).empty()) << c.what;
+    EXPECT_TRUE(g_SoundPlayer.Busy(kMusicChannel) && g_SoundPlayer.Busy(kEnvChannel)) << c.what;
   }
 }
 

@@ -1,9 +1,11 @@
 // A game saved inside a subroutine by one run of qor-headless and loaded by the next, as a player
 // quits and comes back: the same picture in every screen, the same game state, the subroutine
-// returns to its caller, and the music and the ambient loop that were playing play again.
+// returns to its caller, and the music and the ambient loop that were playing play again while
+// the effect heard before the save does not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "slot_game.h"
@@ -53,6 +55,10 @@ TEST(Restart, AGameSavedInASubroutineLoadsBackInTheNextRun) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string saved = ReadFile(game / "save" / "file02.dat");
   ASSERT_FALSE(saved.empty());
+  // Before the save: the music, the ambient loop and the effect were heard.
+  const std::vector<std::string> heard = LogOf(ReadFile(dir / "first.log"), "sound");
+  for (const char* s : {"0\tplay\tbgm01.wav", "1\tplay\tenv01.wav", "3\tplay\tse01.wav"})
+    EXPECT_NE(std::find(heard.begin(), heard.end(), s), heard.end()) << s;
 
   // The next run: the title page, the load, the pictures once the cross-fade is over, the state
   // saved again, then the page turn returns from the subroutine and the script shows its values.
@@ -84,6 +90,28 @@ TEST(Restart, AGameSavedInASubroutineLoadsBackInTheNextRun) {
   EXPECT_EQ(texts.back(), "[花子]「戻ってきたね。」\\f");
   EXPECT_EQ(LogOf(log, "box"), (std::vector<std::string>{"debugコマンド実行\t整数変数 count の値は 4 です。\tok",
                                                          "debugコマンド実行\t文字列変数 name の値は 花子 です。\tok"}));
+  // The load plays the music and the ambient loop again, at once (the load's own line follows
+  // what it did), and no effect.
+  std::vector<std::pair<uint32_t, std::string>> lines;
+  std::istringstream in(log);
+  uint32_t loaded_at = 0;
+  for (std::string line; std::getline(in, line);) {
+    const size_t t = line.find('\t');
+    if (t == std::string::npos) continue;
+    lines.emplace_back(uint32_t(std::stoul(line.substr(0, t))), line.substr(t + 1));
+    if (lines.back().second == "load\t1\tok") loaded_at = lines.back().first;
+  }
+  ASSERT_GT(loaded_at, 0u);
+  std::vector<std::string> at_load;
+  bool effect = false;
+  for (const auto& [ms, rest] : lines) {
+    const size_t play = rest.find("\tplay\t");
+    if (ms < loaded_at || rest.rfind("sound\t", 0) != 0 || play == std::string::npos) continue;
+    if (std::stoi(rest.substr(6, play - 6)) >= 3) effect = true;
+    if (ms == loaded_at) at_load.push_back(rest.substr(6));
+  }
+  EXPECT_EQ(at_load, (std::vector<std::string>{"0\tplay\tbgm01.wav", "1\tplay\tenv01.wav"}));
+  EXPECT_FALSE(effect) << "an effect played again after the load";
   if (!HasFailure()) fs::remove_all(dir);
 }
 

@@ -3,6 +3,8 @@
 // and the music and the ambient loop play again while the effect does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/slot_requests.h"
 #include "scene/action_queue.h"
 #include "scene/msg_window.h"
@@ -10,6 +12,7 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "slot_test.h"
+#include "sound/sound_player.h"
 #include "sound/sound_request.h"
 
 namespace {
@@ -18,18 +21,17 @@ using namespace slot_test;
 
 class SaveLoad : public SlotTest {
  protected:
-  // The sounds the scene asked for, when the sound commands did not (no player in the build).
-  static void AskForTheScenesSounds() {
-    if (g_szBgmName.empty()) PlaySoundFile(0, "bgm01", "bgm", 0);
-    if (g_szEnvName.empty()) PlaySoundFile(0, "env01", "env", 0);
-    if (g_szSeName.empty()) PlaySoundFile(0, "se01", "se", 0);
-  }
+  // The sounds started since the log line: "CHANNEL NAME".
+  std::vector<std::string> Started(size_t from) { return qor_test::Started(engine->Log("sound", from)); }
 };
 
 TEST_F(SaveLoad, AGameSavedInASubroutineComesBackWhole) {
   PlayToTheSubText();
   ASSERT_EQ(g_RootContext.m_szFile, "SUB");
-  AskForTheScenesSounds();
+  // The music and the ambient loop play, the effect has ended.
+  ASSERT_EQ(g_szBgmName, "bgm01.wav");
+  ASSERT_EQ(g_szEnvName, "env01.wav");
+  ASSERT_EQ(g_szSeName, "se01.wav");
   const SavedGame saved = GatherSavedGame();
   const Snapshot at_save = Snapshot::Take();
   const size_t before = engine->LogSize();
@@ -81,9 +83,64 @@ TEST_F(SaveLoad, AGameSavedInASubroutineComesBackWhole) {
     EXPECT_EQ(Comparable(GatherSavedGame()), Comparable(saved)) << c.what;
     EXPECT_TRUE(Snapshot::Take().screens == at_save.screens) << c.what << ": the picture is not the one saved";
     // Music and the ambient loop again, the effect not.
-    EXPECT_EQ(engine->Log("sound", at_load), (std::vector<std::string>{"0\tplay\tbgm01", "1\tplay\tenv01"}))
-        << c.what;
+    EXPECT_EQ(Started(at_load), (std::vector<std::string>{"0 bgm01.wav", "1 env01.wav"})) << c.what;
     EXPECT_TRUE(engine->Log("box", at_load).empty()) << c.what;
+  }
+}
+
+// The sounds a slot names play again by their modes: the music in its own repeat mode, the
+// ambient sound only when it repeats, never an effect; what played before the load stops.
+TEST_F(SaveLoad, TheSlotsSoundsPlayAgainByTheirModes) {
+  PlayToTheSubText();
+  const SavedGame base = GatherSavedGame();
+  // Sounds of the slot that the running game is not playing.
+  WriteFile(dir / "bgm" / "bgm02.wav", WriteWav(22050, 1, 16, Pcm16(qor_test::Tone(2, 22050, 1, 330))));
+  WriteFile(dir / "se" / "env02.wav", WriteWav(22050, 1, 16, Pcm16(qor_test::Tone(2, 22050, 1, 150))));
+  struct Case {
+    const char* what;
+    int32_t bgm_mode;
+    const char* bgm;
+    int32_t env_mode;
+    const char* env;
+    int32_t se_mode;
+    std::vector<std::string> started;
+  } cases[] = {
+      {"all three repeating", 2, "bgm02.wav", 2, "env02.wav", 2, {"0 bgm02.wav", "1 env02.wav"}},
+      {"all three once", 1, "bgm02.wav", 1, "env02.wav", 1, {"0 bgm02.wav"}},
+      {"the effect waited for", 2, "bgm02.wav", 2, "env02.wav", 3, {"0 bgm02.wav", "1 env02.wav"}},
+      {"nothing named", 2, "", 2, "", 2, {}},
+  };
+  uint32_t t = kAtSubText;
+  for (const Case& c : cases) {
+    SavedGame g = base;
+    g.bgm_mode = c.bgm_mode;
+    g.bgm_name = c.bgm;
+    g.env_mode = c.env_mode;
+    g.env_name = c.env;
+    g.se_mode = c.se_mode;
+    g.se_name = "se01.wav";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildSlotData(g, bytes));
+    WriteFile(dir / "save" / "file03.dat", std::string(bytes.begin(), bytes.end()));
+    // An effect repeats when the load comes, beside the game's music and ambient loop.
+    PlaySoundFile(2, "se01", "se", 0);
+    ASSERT_TRUE(g_SoundPlayer.Busy(kFirstSeChannel)) << c.what;
+
+    const size_t from = engine->LogSize();
+    LoadSlotRequest(2);
+    ASSERT_EQ(engine->Log("load", from), std::vector<std::string>{"2\tok"}) << c.what;
+    t += 1500;
+    engine->Frames(t);
+    EXPECT_EQ(Started(from), c.started) << c.what;
+    EXPECT_EQ(g_nBgmMode, c.bgm_mode) << c.what;
+    EXPECT_EQ(g_nEnvMode, c.env_mode) << c.what;
+    EXPECT_EQ(g_nSeMode, c.se_mode) << c.what;
+    for (int ch = 0; ch < kSoundChannels; ++ch) {
+      const bool playing = c.started.end() != std::find_if(c.started.begin(), c.started.end(), [&](const std::string& s) {
+                             return s.rfind(std::to_string(ch) + " ", 0) == 0;
+                           });
+      EXPECT_EQ(g_SoundPlayer.Busy(ch), playing) << c.what << ": channel " << ch;
+    }
   }
 }
 

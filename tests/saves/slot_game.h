@@ -1,7 +1,8 @@
 // The game the save-slot tests play: a scene with two message windows that both have buttons,
 // sprites (one a system sprite), a script button with a caption, a gauge, variables of every kind
 // with a container, and a text shown inside a "^gsb" subroutine, where the game is saved. Its
-// pictures are still images made by our own writers, so that two runs give the same picture.
+// pictures are still images made by our own writers, so that two runs give the same picture, and
+// it plays music and an ambient loop (both repeating) and an effect once.
 // The engine runs in this process on the headless backend, frame by frame, between the tests'
 // own calls.
 #pragma once
@@ -24,7 +25,9 @@
 #include "platform/headless/headless.h"
 #include "script/save_slot.h"
 #include "script/saved_game.h"
+#include "tests/sound/sound_env.h"
 #include "tools/writers/image_writers.h"
+#include "tools/writers/sound_writers.h"
 
 namespace slot_test {
 
@@ -155,6 +158,10 @@ inline void WriteGame(const fs::path& dir) {
   bmp("ind", 20, 20, 0x00FFFF);
   bmp("sbtn", 120, 90, 0x8080FF);
   WriteFile(grp / "namewnd1.abm", WriteAbm32(304, 96, Picture(304, 96, 0x404040)));
+  // Music and the ambient loop repeat; the effect is over long before the game is saved.
+  WriteFile(dir / "bgm" / "bgm01.wav", WriteWav(44100, 2, 16, Pcm16(qor_test::Tone(2, 44100, 2, 440))));
+  WriteFile(dir / "se" / "env01.wav", WriteWav(22050, 1, 16, Pcm16(qor_test::Tone(1, 22050, 1, 200))));
+  WriteFile(dir / "se" / "se01.wav", WriteWav(22050, 1, 16, Pcm16(qor_test::Tone(0.3, 22050, 1, 1000))));
   WriteFile(dir / "txt" / "START.TXT", Script(kStartScript));
   WriteFile(dir / "txt" / "SUB.TXT", Script(kSubScript));
 }
