@@ -12,6 +12,10 @@ void install_backend(const Backend& b) {
   set_clock(b.clock);
 }
 
+void uninstall_backend(const IVideo* video) {
+  if (g_backend.video == video) install_backend(Backend{});
+}
+
 const Backend& backend() { return g_backend; }
 
 }  // namespace plat

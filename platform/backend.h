@@ -94,6 +94,9 @@ struct Backend {
 
 // Installs the services; the backend objects outlive every use.
 void install_backend(const Backend& b);
+// Takes the services away when `video` is the one installed: a backend ends with them, so that
+// nothing later reaches a backend that is gone.
+void uninstall_backend(const IVideo* video);
 const Backend& backend();
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/cp932.h"
@@ -50,6 +51,13 @@ bool spawn_desktop_opener(const std::string& target_utf8) {
   const char* argv[] = {"xdg-open", target_utf8.c_str(), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
     return false;
+  // The opener hands the target to the desktop and ends; it is waited for aside, so that each link
+  // opened leaves no process behind.
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 

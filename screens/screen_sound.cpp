@@ -17,9 +17,10 @@ bool is_no_file(const std::string& name) {
 
 bool FirstSeChannelBusy() { return g_SoundPlayer.Busy(kFirstSeChannel); }
 
-// The channel stop resumes a script that waited for the effect and marks the voice's end.
+// The stop resumes a script that waited for the effect, as the screens need.
 void StopFirstSeChannel() { StopSoundChannel(kFirstSeChannel); }
 
+// The voice's end is marked before the stop, so no end-of-sound message follows it.
 void StopVoiceQuietly() { StopSoundChannel(kVoiceChannel); }
 
 void PlayScreenSound(const std::string& name) {

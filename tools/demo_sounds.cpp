@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/recipe_lines.h"
 #include "tools/writers/sound_writers.h"
 
 namespace fs = std::filesystem;
@@ -134,17 +135,10 @@ bool store(const fs::path& out, const std::string& kind, const std::string& name
 
 bool BuildDemoSounds(const fs::path& recipes, const fs::path& out,
                      std::map<std::string, std::vector<VkpMember>>* archives, std::string* why) {
-  std::ifstream f(recipes);
-  if (!f) return true;  // a demo without sounds
-  std::string line;
-  int no = 0;
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  // A demo without sounds has no recipes.
+  return ForEachRecipeLine(recipes, [&](std::istringstream& ls, const std::string& where) {
     std::string file, how, sound;
     double seconds = 0;
-    const std::string where = recipes.string() + ":" + std::to_string(no) + ": ";
     if (!(ls >> file >> how >> seconds >> sound) || seconds <= 0 || seconds > 600) {
       *why = where + "expected FILE STORE SECONDS SOUND";
       return false;
@@ -180,6 +174,6 @@ bool BuildDemoSounds(const fs::path& recipes, const fs::path& out,
     if (sound == "voice" &&
         !store(out, kind, name.substr(0, name.size() - ext.size()) + ".cog", how, WriteCog(0, rests), archives, why))
       return false;
-  }
-  return true;
+    return true;
+  });
 }

@@ -1,9 +1,9 @@
 // mkdemo SRC OUT: builds the demo game folder from its sources. Scripts are written in UTF-8 and
 // stored as Shift-JIS, loose under txt and packed into SCR.VKP; pictures are made from the
 // recipes of grp/images.txt by our own writers (the colour-coded sheets of the screens with the
-// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members; sounds
-// are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that every
-// way the engine finds a file has something to find.
+// cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members;
+// sounds are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that
+// every way the engine finds a file has something to find.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "archive/grp_file.h"
 #include "platform/cp932.h"
 #include "tools/demo_sounds.h"
+#include "tools/recipe_lines.h"
 #include "tools/usage.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
@@ -114,26 +115,20 @@ Bytes make_groups(int32_t w, int32_t h, const std::string& pat) {
 
 using SheetCells = std::map<std::string, std::vector<SheetCell>>;
 
-// grp/cells.txt: NAME X Y W H [LOOKS DX DY], the cells of each sheet in their order.
+// grp/cells.txt: NAME X Y W H [LOOKS DX DY], the cells of each sheet in their order (a demo
+// without sheets has no such file).
 bool read_cells(const fs::path& file, SheetCells* cells, std::string* why) {
-  std::ifstream f(file);
-  if (!f) return true;  // a demo without sheets
-  std::string line;
-  int no = 0;
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  return ForEachRecipeLine(file, [&](std::istringstream& ls, const std::string& where) {
     std::string name;
     SheetCell c;
     if (!(ls >> name >> c.x >> c.y >> c.w >> c.h) || c.w <= 0 || c.h <= 0) {
-      *why = file.string() + ":" + std::to_string(no) + ": expected NAME X Y W H [LOOKS DX DY]";
+      *why = where + "expected NAME X Y W H [LOOKS DX DY]";
       return false;
     }
     if (ls >> c.looks) ls >> c.dx >> c.dy;
     (*cells)[name].push_back(c);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool make_image(const std::string& name, const std::string& kind, int32_t w, int32_t h, const std::string& pat,
@@ -180,28 +175,22 @@ bool make_image(const std::string& name, const std::string& kind, int32_t w, int
 }
 
 bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpMember>* grp, std::string* why) {
-  std::ifstream f(recipes);
-  if (!f) return true;  // a demo without pictures
+  if (!fs::exists(recipes)) return true;  // a demo without pictures
   SheetCells cells;
   if (!read_cells(recipes.parent_path() / "cells.txt", &cells, why)) return false;
-  std::string line;
-  int no = 0;
   fs::create_directories(out / "grp");
-  while (std::getline(f, line)) {
-    ++no;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
+  return ForEachRecipeLine(recipes, [&](std::istringstream& ls, const std::string& where) {
     std::string name, store, kind, pat;
     int32_t w = 0, h = 0;
     int frames = 1;
     if (!(ls >> name >> store >> kind >> w >> h >> pat) || w <= 0 || h <= 0) {
-      *why = recipes.string() + ":" + std::to_string(no) + ": expected NAME STORE KIND WIDTH HEIGHT PATTERN [FRAMES]";
+      *why = where + "expected NAME STORE KIND WIDTH HEIGHT PATTERN [FRAMES]";
       return false;
     }
     ls >> frames;
     Bytes img;
     if (!make_image(name, kind, w, h, pat, std::max(frames, 1), cells, &img, why)) {
-      *why = recipes.string() + ":" + std::to_string(no) + ": " + *why;
+      *why = where + *why;
       return false;
     }
     if (store == "loose") {
@@ -214,11 +203,11 @@ bool build_images(const fs::path& recipes, const fs::path& out, std::vector<VkpM
     } else if (store == "packed") {
       grp->push_back({PackedName(name), HuffmanEncode(img)});
     } else {
-      *why = recipes.string() + ":" + std::to_string(no) + ": unknown store " + store;
+      *why = where + "unknown store " + store;
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std::string* why) {

@@ -54,6 +54,7 @@ Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
 }
 
 Runner::~Runner() {
+  uninstall_backend(this);
   if (m_logFile) std::fclose(m_logFile);
 }
 

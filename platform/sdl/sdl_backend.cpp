@@ -86,6 +86,7 @@ intptr_t point_lparam(int x, int y) { return (intptr_t(uint16_t(y)) << 16) | uin
 SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
+  uninstall_backend(this);
   for (auto& [h, n] : m_natives) {
     if (n.texture) SDL_DestroyTexture(n.texture);
     if (n.renderer) SDL_DestroyRenderer(n.renderer);

@@ -97,7 +97,7 @@ std::string ReadingInput() {
 }
 
 TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
-  const ToolRun r = Play(ReadingInput(), 46000);
+  const ToolRun r = Play(ReadingInput(), 49000);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
@@ -137,11 +137,16 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_NEAR(asking.at(640, 200)[0], 250 - 16 * 6, 2);
   EXPECT_NEAR(asking.at(640, 200)[1], 250, 2);
   EXPECT_GE(First(log, "text", "夜の町に"), 41500);
-  // The last page's click ends the story, and the title comes back.
-  int titled = -1;
-  for (const LogLine& l : log)
+  // The last page's click ends the story: the chime is waited for, the wind fades for a second
+  // and the music for two, and the title comes back.
+  int chimed = -1, titled = -1;
+  for (const LogLine& l : log) {
+    if (l.kind == "sound" && l.rest == "3\tend\tchime.ogg" && l.ms > First(log, "text", "夜の町に")) chimed = l.ms;
     if (l.kind == "caption" && l.ms > First(log, "text", "夜の町に")) titled = l.ms;
-  EXPECT_GE(titled, 43000);
+  }
+  ASSERT_GE(chimed, 43000);
+  EXPECT_GE(titled, chimed + 1000 + 2000);
+  EXPECT_LE(titled, chimed + 1000 + 2000 + 200);
   EXPECT_EQ(log.back().kind, "exit");
 }
 
@@ -149,24 +154,26 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
 // ones not built yet are refused;
 // the ending list shows over the title and gives it back; "終了" asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
+  // The title shows once the logo (its sound and a second longer) is over.
   std::string in;
   const int ys[] = {308, 368, 428, 488};  // load, CG, scenes, music
-  for (int i = 0; i < 4; ++i) in += std::to_string(5000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(5050 + 500 * i);
+  for (int i = 0; i < 4; ++i) in += std::to_string(6000 + 500 * i) + " mouse 640 " + std::to_string(ys[i]) + "\n" + Click(6050 + 500 * i);
   // The load screen opens over the title; its cancel button closes it.
-  in += "5200 dump load\n" + Click(5300, "right");
-  in += "7000 mouse 640 548\n7020 dump title\n" + Click(7050) + "7700 dump endings\n" + Click(7800, "right");
-  in += "8400 dump back\n8500 mouse 640 608\n" + Click(8550);
-  in += "9000 mouse 640 668\n" + Click(9050) + "9400 mouse 576 410\n" + Click(9450);
+  in += "6200 dump load\n" + Click(6300, "right");
+  in += "8000 mouse 640 548\n8020 dump title\n" + Click(8050) + "8700 dump endings\n" + Click(8800, "right");
+  in += "9400 dump back\n9500 mouse 640 608\n" + Click(9550);
+  in += "10000 mouse 640 668\n" + Click(10050) + "10400 mouse 576 410\n" + Click(10450);
   std::ofstream(dir / "input.txt") << in;
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "12000", "--log", (dir / "log.txt").string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", "14000", "--log", (dir / "log.txt").string(),
                               "--dump-dir", dir.string(), (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<LogLine> log = ReadLog(dir / "log.txt");
-  std::vector<std::string> refused;
+  std::vector<std::string> refused, played;
   for (const LogLine& l : log) {
     if (l.kind == "screen") refused.push_back(l.rest);
+    if (l.kind == "sound" && l.rest.find("\tplay\t") != std::string::npos) played.push_back(l.rest);
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
@@ -175,9 +182,11 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   const DumpImage load = ReadDump(slurp(dir / "load.png"));
   ASSERT_TRUE(load.ok);
   EXPECT_NEAR(load.at(300, 300)[0], 250 - 16 * 12, 2);
-  // Quitting with Yes ends the run well before its limit.
+  // The demo's own screen sounds: the logo's, and quitting's Yes.
+  EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
+  // Quitting with Yes ends the run once its sound has been heard, well before the limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 10000);
+  EXPECT_LT(log.back().ms, 12500);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
                   back = ReadDump(slurp(dir / "back.png"));
   ASSERT_TRUE(title.ok && endings.ok && back.ok);

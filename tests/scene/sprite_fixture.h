@@ -33,13 +33,23 @@ inline intptr_t scene_test_proc(HWND h, uint32_t m, uintptr_t w, intptr_t l) { r
 class SceneTest : public ScriptTest {
  public:
   static HWND Window() {
-    static HWND h = [] {
+    if (!s_window) {
       plat::register_window_class("SCENETEST", scene_test_proc);
       plat::WindowCreate wc;
       wc.class_name = "SCENETEST";
-      return plat::create_window(wc);
-    }();
-    return h;
+      s_window = plat::create_window(wc);
+    }
+    return s_window;
+  }
+
+  // The first window made is the program's main window: a game run later in this program (a
+  // suite that starts one) must find its own there, not this one.
+  static void TearDownTestSuite() {
+    if (s_window) {
+      plat::destroy_window(s_window);
+      plat::release_window(s_window);
+    }
+    s_window = nullptr;
   }
 
   void SetUp() override {
@@ -73,6 +83,7 @@ class SceneTest : public ScriptTest {
 
   // The voice timing the lip-sync groups follow.
   CCharaCheck m_chara;
+  static inline HWND s_window = nullptr;
 
   void Put(const std::filesystem::path& p, const Bytes& b) {
     std::filesystem::create_directories(p.parent_path());

@@ -1,14 +1,29 @@
 // The brand logo before the game's first frame, through qor-headless: its fades and holds on the
-// virtual clock, and what the cancel key, the decide key and Ctrl do to it. The game's first line
-// sets the caption, which tells when the logo ended.
+// virtual clock, the first hold lasting while the logo sound plays, and what the cancel key, the
+// decide key and Ctrl do to it. The game's first line sets the caption, which tells when the logo
+// ended.
 #include <set>
 
+#include "script/system_data.h"
 #include "tests/play/fixture_game.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
 
 using screen_test::FlatBmp;
+using Files = std::vector<std::pair<std::string, Bytes>>;
+
+// The logo sound `seconds` long; with `effects_on` false the player has switched sound effects
+// off, so the logo plays nothing.
+Files Sounds(double seconds, bool effects_on = true) {
+  Files f = screen_test::ScreenSounds(seconds);
+  ApplyDefaultSettings();
+  g_bSeOn = effects_on ? 1 : 0;
+  const std::vector<uint8_t> sys = BuildSystemData();
+  ApplyDefaultSettings();
+  f.push_back({"save/system.dat", Bytes(sys.begin(), sys.end())});
+  return f;
+}
 
 // The two logos in flat colours (B, G, R), so that every fade step is one value of the table.
 constexpr uint8_t kLogo1[3] = {40, 120, 200}, kLogo2[3] = {200, 100, 60};
@@ -45,7 +60,7 @@ TEST_F(BlandLogo, FadesInHoldsAndFadesOutBothLogosOnTheClock) {
                 {2100, kIn2}, {2600, kHold2}, {3100, kHold2}, {3300, kOut2}, {3420, kOut2}, {3550, kBlack}};
   std::string input;
   for (const auto& p : probes) input += std::to_string(p.ms) + " dump at" + std::to_string(p.ms) + "\n";
-  const PlayRun r = Play("whole", kScript, Logos(), input, 3700);
+  const PlayRun r = Play("whole", kScript, Logos(), input, 3700, Sounds(0.5, false));
   const int start = GameStart(r);
   EXPECT_GE(start, 2 * (31 * 15 + 1000 + 15 * 15));
   EXPECT_LE(start, 3550);
@@ -80,31 +95,51 @@ TEST_F(BlandLogo, FadesInHoldsAndFadesOutBothLogosOnTheClock) {
   EXPECT_TRUE(r.Fields("box").empty());
 }
 
+// A logo sound of 2 s: the first logo stays until it has ended and a second longer.
+TEST_F(BlandLogo, TheFirstLogoStaysWhileItsSoundPlaysAndASecondLonger) {
+  const PlayRun r = Play("sound", kScript, Logos(), "2600 dump held\n", 7000, Sounds(2.0));
+  EXPECT_TRUE(r.Fields("box").empty());
+  const int played = r.First("sound", "3\tplay\taa_sys00.wav"), ended = r.First("sound", "3\tend\taa_sys00.wav");
+  // It starts once the first logo is in (31 steps), and the game after the rest of the logos.
+  EXPECT_GE(played, 31 * 15);
+  EXPECT_LE(played, 31 * 17);
+  ASSERT_GE(ended, played + 2000);
+  const int start = GameStart(r);
+  EXPECT_GE(start, ended + 1000 + 15 * 15 + 31 * 15 + 1000);
+  EXPECT_LE(start, ended + 1000 + 2 * (15 * 17 + 31 * 17) + 1000 + 100);
+  // Past the quiet logo's second, the first logo still shows while the sound plays.
+  EXPECT_EQ(Red(r, "held"), kLogo1[2]);
+}
+
 TEST_F(BlandLogo, CancelDecideAndCtrlCutItAsTheyShould) {
   struct Case {
     const char* name;
     std::string input;
     std::vector<FixturePicture> pictures;
+    bool effects_on;
     int from, to;  // when the game began
+    bool played;   // the logo sound was heard
   } cases[] = {
-      // Cancel during the first fade-in ends the screen after that step.
-      {"cancel", "100 key down SPACE\n150 key up SPACE\n", Logos(), 100, 160},
+      // Cancel during the first fade-in ends the screen after that step, with no sound.
+      {"cancel", "100 key down SPACE\n150 key up SPACE\n", Logos(), true, 100, 160, false},
       // Cancel in the first hold ends it at once.
-      {"cancel in the hold", "900 key down SPACE\n950 key up SPACE\n", Logos(), 900, 920},
+      {"cancel in the hold", "900 key down SPACE\n950 key up SPACE\n", Logos(), false, 900, 920, false},
       // Decide does nothing during the holds.
-      {"decide in the hold", "800 key down RETURN\n850 key up RETURN\n", Logos(), 3400, 3550},
-      // Ctrl cuts each fade after one step and passes both holds.
-      {"Ctrl", "0 key down LCTRL\n3000 key up LCTRL\n", Logos(), 1, 300},
-      {"no logo", "", {}, 0, 20},
-      // Without the second logo the screen ends after the first one's fade-out.
-      {"no second logo", "", Logos(false), 1700, 1800},
+      {"decide in the hold", "800 key down RETURN\n850 key up RETURN\n", Logos(), false, 3400, 3550, false},
+      // Ctrl cuts each fade after one step, passes both holds and skips the sound.
+      {"Ctrl", "0 key down LCTRL\n3000 key up LCTRL\n", Logos(), true, 1, 300, false},
+      {"no logo", "", {}, true, 0, 20, false},
+      // Without the second logo the screen ends after the first one's fade-out; its sound
+      // played (0.5 s, its end noticed within a second).
+      {"no second logo", "", Logos(false), true, 500 + 500 + 1000 + 240, 500 + 1500 + 1000 + 300, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PlayRun r = Play(c.name, kScript, c.pictures, c.input, 4000);
+    const PlayRun r = Play(c.name, kScript, c.pictures, c.input, 4000, Sounds(0.5, c.effects_on));
     const int start = GameStart(r);
     EXPECT_GE(start, c.from);
     EXPECT_LE(start, c.to);
+    EXPECT_EQ(r.First("sound", "3\tplay\taa_sys00") != -1, c.played);
     EXPECT_TRUE(r.Fields("box").empty());
   }
 }

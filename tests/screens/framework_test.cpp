@@ -186,6 +186,76 @@ TEST_F(Framework, TheDisplayAndTheMessageFontComeBackAsTheyWere) {
   EXPECT_EQ(g_AntiFont.Advance(), advance);
 }
 
+// The message font as the glyph renderer and the display hold it, and one glyph it draws.
+struct MessageFont {
+  const plat::Font* display = nullptr;
+  LOGFONTA lf{};
+  int32_t height = 0, advance = 0;
+  std::vector<uint8_t> glyph;
+
+  static MessageFont Now() {
+    MessageFont f;
+    f.display = g_pVsDisplay->m_pFont.get();
+    f.lf = g_AntiFont.Font();
+    f.height = g_AntiFont.Height();
+    f.advance = g_AntiFont.Advance();
+    const std::string a = SJ("あ");
+    const uint8_t* bits = nullptr;
+    const uint32_t n = g_AntiFont.GetGlyph(0x82A0, a.c_str(), &bits);
+    f.glyph.assign(bits, bits + n);
+    return f;
+  }
+  bool operator==(const MessageFont& o) const {
+    return display == o.display && std::memcmp(&lf, &o.lf, sizeof lf) == 0 && height == o.height &&
+           advance == o.advance && glyph == o.glyph;
+  }
+};
+
+// Each real screen, however it ends, gives the message font back to the byte; all but the logo
+// (which leaves black for the game to draw over) give the picture back too.
+TEST_F(Framework, EveryScreenGivesBackTheMessageFontAndThePicture) {
+  Picture("endm_bk.bmp", FlatBmp(200, 220, 240));
+  Picture("ld_logo.bmp", FlatBmp(40, 120, 200));
+  Picture("ld_logo2.bmp", FlatBmp(200, 100, 60));
+  for (const char* name : {"qload_yn.abm", "end_yn.abm", "title_yn.abm"}) Picture(name, YesNoSheet(4));
+  const MessageFont before_font = MessageFont::Now();
+  ASSERT_NE(before_font.height, 18);
+  ASSERT_NE(before_font.height, 24);
+  struct Case {
+    const char* name;
+    std::function<void(Framework&)> input;
+    std::function<int(CQorBase&)> run;
+    int result;
+    bool black;  // the picture is left black
+  } cases[] = {
+      {"ending list", [](Framework& t) { t.KeyAt(300, "SPACE"); }, [](CQorBase& b) { return b.RunEndMode(); }, 0, false},
+      {"ending list, effects off", [](Framework& t) { g_bEffectsOff = 1, t.KeyAt(100, "RETURN"); },
+       [](CQorBase& b) { return b.RunEndMode(); }, 0, false},
+      {"quick-load box, No", [](Framework& t) { t.ClickAt(200, 748, 410); }, [](CQorBase& b) { return b.RunMsgMode(0); }, 2,
+       false},
+      {"quit box, Yes", [](Framework& t) { t.ClickAt(200, 576, 410); }, [](CQorBase& b) { return b.RunMsgMode(1); }, 1, false},
+      {"title box, cancel", [](Framework& t) { t.KeyAt(200, "SPACE"); }, [](CQorBase& b) { return b.RunMsgMode(2); }, 2,
+       false},
+      {"reset box, no picture", [](Framework&) {}, [](CQorBase& b) { return b.RunMsgMode(3); }, -1, false},
+      {"logo, whole", [](Framework&) {}, [](CQorBase& b) { return b.RunBrandLogo(), 0; }, 0, true},
+      {"logo, cancelled", [](Framework& t) { t.KeyAt(900, "SPACE"); }, [](CQorBase& b) { return b.RunBrandLogo(), 0; }, 0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillDisplay(11, 22, 33);
+    const std::vector<uint8_t> before = DisplayBytes();
+    c.input(*this);
+    EXPECT_EQ(c.run(*q), c.result);
+    g_bEffectsOff = 0;
+    EXPECT_TRUE(MessageFont::Now() == before_font);
+    if (c.black) EXPECT_EQ(DisplayBytes(), std::vector<uint8_t>(before.size(), 0));
+    else if (std::string(c.name) != "logo, cancelled") EXPECT_EQ(DisplayBytes(), before);
+    runner->Clock().Sleep(600);
+  }
+  EXPECT_TRUE(Log("box").empty());
+}
+
 // What a screen draws reaches the window's picture in every display mode: in the scaled full
 // screen through the presenter's collected rectangle, otherwise straight away.
 TEST_F(Framework, TheScreensPictureReachesTheWindowInEveryDisplayMode) {
@@ -233,6 +303,7 @@ TEST_F(Framework, ASurfaceThatCannotBeMadeIsNamedAndTheScreenDoesNotRun) {
       {"yes/no", 3, "m_SecondaryDIB_tmp DIB の作成に失敗しました。"},
       {"yes/no", 4, "Back Surface の作成に失敗しました。"},
       {"yes/no", 5, "YesNo Surface の作成に失敗しました。"},
+      {"logo", 1, "Back Surface の作成に失敗しました。"},
   };
   SetSurfaceAllocator(failing_alloc);
   for (const Case& c : cases) {
@@ -242,8 +313,13 @@ TEST_F(Framework, ASurfaceThatCannotBeMadeIsNamedAndTheScreenDoesNotRun) {
     m_logStart = runner->LogLines().size();
     FillDisplay(1, 2, 3);
     const std::vector<uint8_t> before = DisplayBytes();
-    const int r = std::string(c.screen) == "ending" ? q->RunEndMode() : q->RunMsgMode(1);
-    EXPECT_EQ(r, -1);
+    const std::string screen = c.screen;
+    if (screen == "logo") {
+      q->RunBrandLogo();
+      EXPECT_EQ(Screens()->logo.m_nResult, -1);
+    } else {
+      EXPECT_EQ(screen == "ending" ? q->RunEndMode() : q->RunMsgMode(1), -1);
+    }
     EXPECT_EQ(Log("box"), std::vector<std::string>{std::string("メッセージ\t") + c.text + "\tok"});
     EXPECT_EQ(DisplayBytes(), before);
     EXPECT_EQ(q->m_pWindow->HookList().Hooks().size(), 3u);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
 #include "platform/messages.h"
 #include "screens/msg_mode.h"
@@ -55,17 +56,26 @@ TEST_F(MsgMode, EveryKindAnswersYesNoAndCancel) {
        },
        2},
   };
+  // The sound each kind plays as it opens: the quick-load and the back-to-title questions.
+  const char* const opening[] = {"3 aa_sys07.wav", nullptr, "3 aa_sys04.wav", nullptr};
   for (int kind = 0; kind < 4; ++kind)
     for (const Answer& a : answers) {
       SCOPED_TRACE(std::to_string(kind) + " " + a.name);
       FillDisplay(100, 100, 100);
       const std::vector<uint8_t> before = DisplayBytes();
+      const size_t from = runner->LogLines().size();
       a.input(*this);
       EXPECT_EQ(q->RunMsgMode(kind), a.result);
       EXPECT_EQ(DisplayBytes(), before);
       EXPECT_EQ(q->m_bInModal, 0);
       EXPECT_FALSE(g_hMenu->Find(112)->grayed);
       EXPECT_FALSE(g_hMenu->Find(113)->grayed);
+      // Quitting with Yes plays its own sound; nothing is left playing after the box.
+      std::vector<std::string> want;
+      if (opening[kind]) want.push_back(opening[kind]);
+      if (kind == 1 && a.result == 1) want.push_back("3 aa_sys03.wav");
+      EXPECT_EQ(qor_test::Started(qor_test::LogOf(*runner, "sound", from)), want);
+      EXPECT_FALSE(g_SoundPlayer.Busy(kFirstSeChannel));
       // What is left of the input goes before the next case.
       runner->Clock().Sleep(600);
     }
@@ -175,6 +185,22 @@ TEST_F(MsgMode, WithoutItsPictureTheBoxIsNotShown) {
   q->m_bMsgModeBusy = 1;
   EXPECT_EQ(q->RunMsgMode(1), 2);
   q->m_bMsgModeBusy = 0;
+}
+
+// The load of a slot asks its question through the screen contract, which reaches this box: the
+// quick-load kind, answered by a click and by keys, and not shown without its picture.
+TEST_F(MsgMode, TheLoadQuestionComesThroughTheScreenContract) {
+  ClickAt(200, 576, 410);
+  EXPECT_EQ(g_pfnRunMsgMode(0), 1);
+  runner->Clock().Sleep(600);
+  At(50, "mouse 100 100");
+  KeyAt(200, "RIGHT");
+  KeyAt(400, "RETURN");
+  EXPECT_EQ(g_pfnRunMsgMode(0), 2);
+  game.Write("grp/qload_yn.abm", "");
+  plat::invalidate_path_cache();
+  EXPECT_EQ(g_pfnRunMsgMode(0), -1);
+  EXPECT_EQ(qor_test::Started(Log("sound")), (std::vector<std::string>{"3 aa_sys07.wav", "3 aa_sys07.wav"}));
 }
 
 }  // namespace

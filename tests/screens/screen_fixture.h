@@ -24,6 +24,7 @@
 #include "tests/app/app_fixture.h"
 #include "tests/archive/run_tool.h"
 #include "tests/play/dump_reader.h"
+#include "tests/sound/sound_env.h"
 #include "tools/writers/image_writers.h"
 #include "tools/writers/sheet_writer.h"
 
@@ -44,6 +45,17 @@ inline Bytes FlatBmp(uint8_t b, uint8_t g, uint8_t r) {
 }
 inline Bgr ColourOf(SheetColour c) { return {c.b, c.g, c.r}; }
 
+// The sounds the screens play, as loose WAVs by their path in the game folder (where one is
+// missing, every play of it asks about the file in a box): the logo's `logo_seconds` long, the
+// quit's Yes `yes_seconds`, the questions' opening sounds short.
+inline std::vector<std::pair<std::string, Bytes>> ScreenSounds(double logo_seconds = 0.5, double yes_seconds = 0.3) {
+  auto wav = [](double seconds, double hz) { return WriteWav(22050, 2, 16, Pcm16(qor_test::Tone(seconds, 22050, 2, hz))); };
+  return {{"se/aa_sys00.wav", wav(logo_seconds, 880)},
+          {"se/aa_sys03.wav", wav(yes_seconds, 660)},
+          {"se/aa_sys04.wav", wav(0.15, 990)},
+          {"se/aa_sys07.wav", wav(0.15, 1320)}};
+}
+
 // Each colour byte within `tol` of the expected one (a blend at alpha 255 lands one short).
 inline ::testing::AssertionResult Near(const Bgr& got, const Bgr& want, int tol = 2) {
   for (size_t i = 0; i < 3; ++i)
@@ -56,6 +68,7 @@ inline ::testing::AssertionResult Near(const Bgr& got, const Bgr& want, int tol 
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (const auto& [path, bytes] : ScreenSounds()) game.Write(path, std::string(bytes.begin(), bytes.end()));
     plat::headless::Config cfg;
     cfg.dump_dir = game.path.string();
     runner = std::make_unique<plat::headless::Runner>(cfg);

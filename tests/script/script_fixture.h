@@ -12,6 +12,7 @@
 
 #include "app/core/app_base.h"
 #include "app/core/qor_base.h"
+#include "platform/backend.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -33,6 +34,8 @@ class ScriptTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // Another suite of this program may have run a game of its own since.
+    if (plat::backend().dialogs != s_runner) s_runner->Install();
     m_dir = std::filesystem::temp_directory_path() /
             ("qor_script_" + std::to_string(::getpid()) + "_" + std::to_string(s_serial++));
     std::filesystem::create_directories(m_dir / "txt");
