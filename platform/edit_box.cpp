@@ -11,7 +11,11 @@
 namespace plat {
 namespace {
 
-std::vector<EditBox*> g_boxes;
+// Never destroyed: a box the process keeps to its end unregisters itself after every static is gone.
+std::vector<EditBox*>& boxes() {
+  static auto* list = new std::vector<EditBox*>;
+  return *list;
+}
 EditBox* g_focused = nullptr;
 
 void text_input(EditBox* box, bool on) {
@@ -21,18 +25,18 @@ void text_input(EditBox* box, bool on) {
 }  // namespace
 
 namespace detail {
-size_t edit_box_count() { return g_boxes.size(); }
-EditBox* edit_box_at(size_t i) { return i < g_boxes.size() ? g_boxes[i] : nullptr; }
+size_t edit_box_count() { return boxes().size(); }
+EditBox* edit_box_at(size_t i) { return i < boxes().size() ? boxes()[i] : nullptr; }
 }  // namespace detail
 
 EditBox::EditBox(HWND parent, int32_t id, const RECT& rect, int32_t font_height)
     : m_parent(parent), m_id(id), m_rect(rect), m_fontHeight(font_height) {
-  g_boxes.push_back(this);
+  boxes().push_back(this);
 }
 
 EditBox::~EditBox() {
   if (g_focused == this) KillFocus();
-  g_boxes.erase(std::remove(g_boxes.begin(), g_boxes.end(), this), g_boxes.end());
+  boxes().erase(std::remove(boxes().begin(), boxes().end(), this), boxes().end());
 }
 
 void EditBox::Move(const RECT& rect) {
@@ -140,33 +144,30 @@ bool EditBox::HandleMessage(uint32_t msg, uintptr_t wp, intptr_t lp) {
           send_message(m_parent, msg, wp, lp);
           return true;
         case VK_BACK:
-          if (m_selStart == m_selEnd) m_selStart = PrevChar(m_selEnd);
-          if (m_selStart == m_selEnd) return true;
-          EraseSelection();
-          Changed();
-          return true;
         case VK_DELETE:
-          if (m_selStart == m_selEnd) m_selEnd = NextChar(m_selEnd);
+          // Nothing selected: the character before (Backspace) or after (Delete) the caret.
+          if (m_selStart == m_selEnd) {
+            if (wp == VK_BACK) m_selStart = PrevChar(m_selEnd);
+            else m_selEnd = NextChar(m_selEnd);
+          }
           if (m_selStart == m_selEnd) return true;
           EraseSelection();
           Changed();
           return true;
         case VK_LEFT:
-          m_selStart = m_selEnd = m_selStart != m_selEnd ? std::min(m_selStart, m_selEnd) : PrevChar(m_selEnd);
-          invalidate_picture(m_parent);
-          return true;
         case VK_RIGHT:
-          m_selStart = m_selEnd = m_selStart != m_selEnd ? std::max(m_selStart, m_selEnd) : NextChar(m_selEnd);
-          invalidate_picture(m_parent);
-          return true;
         case VK_HOME:
-          m_selStart = m_selEnd = 0;
+        case VK_END: {
+          // A selection collapses to its edge on that side; otherwise the caret moves by a character.
+          const size_t a = std::min(m_selStart, m_selEnd), b = std::max(m_selStart, m_selEnd);
+          size_t to = 0;
+          if (wp == VK_LEFT) to = a != b ? a : PrevChar(m_selEnd);
+          else if (wp == VK_RIGHT) to = a != b ? b : NextChar(m_selEnd);
+          else if (wp == VK_END) to = m_text.size();
+          m_selStart = m_selEnd = to;
           invalidate_picture(m_parent);
           return true;
-        case VK_END:
-          m_selStart = m_selEnd = m_text.size();
-          invalidate_picture(m_parent);
-          return true;
+        }
         default:
           // Every other key is the box's too (typing); the game reads its keys from the device.
           return true;

@@ -220,12 +220,7 @@ void CSaveMode::DialogFrame() {
   int32_t hover = kNoButton;
   if (HitTest(&DialogRow(kYes), 1, m_nMouseX, m_nMouseY) == 0) hover = kYes;
   else if (HitTest(&DialogRow(kNo), 1, m_nMouseX, m_nMouseY) == 0) hover = kNo;
-  if (hover == m_nYnHover) return;
-  m_nYnPrevHover = m_nYnHover;
-  m_nYnHover = hover;
-  DrawDialogButton(m_nYnPrevHover, false);
-  DrawDialogButton(m_nYnHover, false);
-  PaintAll();
+  MoveHover(hover, m_nYnHover, m_nYnPrevHover, &CSaveMode::DrawDialogButton);
 }
 
 void CSaveMode::DialogDecide() {

@@ -160,11 +160,16 @@ void CSaveMode::DrawAllRows() {
 void CSaveMode::OnFrame() {
   int32_t hover = HitTest(kSaveModeRows, kSaveReturn + 1, m_nMouseX, m_nMouseY);
   if (m_nMode == 1 && HitTest(&kSaveModeRows[kSaveQuickRow], 1, m_nMouseX, m_nMouseY) == 0) hover = kSaveQuickRow;
-  if (hover == m_nHover) return;
-  m_nPrevHover = m_nHover;
-  m_nHover = hover;
-  DrawButton(m_nPrevHover, false);
-  DrawButton(m_nHover, false);
+  MoveHover(hover, m_nHover, m_nPrevHover, &CSaveMode::DrawButton);
+}
+
+void CSaveMode::MoveHover(int32_t hover, int32_t& current, int32_t& previous,
+                          void (CSaveMode::*draw)(int32_t, bool)) {
+  if (hover == current) return;
+  previous = current;
+  current = hover;
+  (this->*draw)(previous, false);
+  (this->*draw)(current, false);
   PaintAll();
 }
 

@@ -57,6 +57,8 @@ class CSaveMode : public IProgMode {
   void Thumbnail(int slot, bool draw);
   void ClearThumbnail();
   void Arrow(uint32_t key);
+  // A new hover: the button left and the one entered drawn again (not pressed), then painted.
+  void MoveHover(int32_t hover, int32_t& current, int32_t& previous, void (CSaveMode::*draw)(int32_t, bool));
   int RowSlot(int32_t row) const { return row == 23 ? 100 : m_nPage * 10 + row; }
   int RowIndex(int32_t row) const { return row == 23 ? 10 : row; }
 
