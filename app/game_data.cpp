@@ -2,6 +2,7 @@
 
 #include "app/core/app_base.h"
 #include "app/core/display_mode.h"
+#include "app/core/idle_wait.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
 #include "app/core/window.h"
@@ -18,6 +19,7 @@
 #include "scene/idle_redraw.h"
 #include "scene/msg_window.h"
 #include "scene/random.h"
+#include "scene/scene_idle.h"
 #include "scene/scene_runner.h"
 #include "scene/sound_link.h"
 #include "scene/sprite.h"
@@ -120,6 +122,7 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   ResetSceneActions();
   InstallTransitionRunner();
   InstallSceneActionRunner();
+  InstallSceneIdle();
   ResetTransitionRunner();
   InitMsgWindowTables();
   // Text needs a font before any script asks for one (a `fnt` equal to the settings changes
@@ -166,5 +169,6 @@ void ReleaseGameData() {
   VsReleaseScreens();
   CloseArchives();
   g_pfnSceneStep = nullptr;
+  g_pfnSceneIdle = nullptr;
   plat::post_quit_message(0);
 }

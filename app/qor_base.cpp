@@ -5,6 +5,7 @@
 #include "app/app_init.h"
 #include "app/core/app_base.h"
 #include "app/core/display_mode.h"
+#include "app/core/idle_wait.h"
 #include "app/core/key_manager.h"
 #include "app/core/scene_contract.h"
 #include "app/core/screen_contract.h"
@@ -12,10 +13,12 @@
 #include "app/game_data.h"
 #include "app/screen_set.h"
 #include "gfx/buffer.h"
+#include "gfx/draw_rect.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "scene/action_queue.h"
@@ -121,11 +124,35 @@ void CQorBase::Run() {
 }
 
 int CQorBase::Pump() {
-  PumpPass(m_dwLastPumpTick);
+  PumpMessage();
+  const uint32_t now = plat::time_ms();
+  const uint32_t wait = IdleWaitMs(now);
+  if (wait == 0) {
+    PacePass(m_dwLastPumpTick);
+  } else {
+    plat::wait_for_messages(wait);
+    const uint32_t woke = plat::time_ms();
+    // The passes slept through, as the 1-ms pacing would have run them: each frame would only
+    // have found the gate the other way round.
+    const uint32_t skipped = woke - now > 1 ? woke - now - 1 : 0;
+    if (skipped & 1) g_bFrameGate = g_bFrameGate == 1 ? 0 : 1;
+    m_dwLastPumpTick = woke;
+  }
   return m_bQuit == 1 ? 0 : 1;
 }
 
 void CQorBase::Frame() {
+  // Calm: the scene only waits and nothing reached the program since the last frame, so this
+  // frame can change nothing a repeat of it would not. Known before it runs.
+  const uint64_t handled = plat::messages_handled();
+  const bool calm = g_pfnSceneIdle && g_pfnSceneIdle(plat::time_ms()) >= 0 && handled == m_nMessagesSeen &&
+                    !(m_pKeyManager && m_pKeyManager->m_nWheel != 0) && !plat::any_input_down();
+  if (!calm) ++g_nSceneEpoch;
+  auto quiet = [&](bool refreshed) {
+    m_bQuietFrame = calm && !refreshed && plat::messages_handled() == handled && !plat::window_has_changes(m_hWnd) &&
+                    (!g_App.m_pDrawRect || g_App.m_pDrawRect->Empty());
+    m_nMessagesSeen = plat::messages_handled();
+  };
   m_bInFrame = 1;
   if (m_pKeyManager) {
     if (!m_pKeyManager->m_bDecideHeld && !m_pKeyManager->m_bCancelHeld) {
@@ -147,6 +174,7 @@ void CQorBase::Frame() {
   // The gate: a pass that finds it clear sets it and ends here.
   if (g_bFrameGate != 1) {
     g_bFrameGate = 1;
+    quiet(false);
     return;
   }
   g_bFrameGate = 0;
@@ -177,7 +205,8 @@ void CQorBase::Frame() {
   } while (m_bRepeatStep == 1);
 
   uint32_t now = plat::time_ms();
-  if (now - m_dwLastTick33 >= 33) {
+  const bool refreshed = now - m_dwLastTick33 >= 33;
+  if (refreshed) {
     m_dwLastTick33 = plat::time_ms();
     RefreshScreen();
   }
@@ -189,6 +218,7 @@ void CQorBase::Frame() {
   }
 
   PresentScreen();
+  quiet(refreshed);
 }
 
 void CQorBase::Teardown() {

@@ -127,4 +127,15 @@ void ManualAudio::AdvanceToMs(uint64_t ms) {
   }
 }
 
+std::optional<uint64_t> ManualAudio::NextNotificationMs() {
+  std::lock_guard<std::recursive_mutex> lk(m_lock);
+  if (!m_pMixer || !m_bTimed) return std::nullopt;
+  const uint64_t left = m_pMixer->FramesToNextNotification();
+  if (left == UINT64_MAX) return std::nullopt;
+  // AdvanceToMs(ms) mixes up to frame ms × 44.1 rounded down: the notification's frame is
+  // reached at the first ms whose frame is not before it.
+  const uint64_t frame = m_qwTimeFrames + left;
+  return (frame * 1000 + kOutputRate - 1) / kOutputRate;
+}
+
 }  // namespace plat::audio

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class ManualAudio : public IAudio {
   // Mixes up to the frame of `ms` milliseconds after time 0 (frame ms × 44.1, rounded down); the
   // first call after opening starts from there, with silence before it in the WAV file.
   void AdvanceToMs(uint64_t ms);
+  // The first millisecond (after time 0, as AdvanceToMs counts) whose AdvanceToMs reaches the
+  // next notification of a playing buffer; none while nothing plays or the clock has not begun.
+  std::optional<uint64_t> NextNotificationMs();
   // Frames mixed since the output was opened.
   uint64_t FramePos() const { return m_qwFrames.load(); }
 

@@ -40,9 +40,16 @@ class IVideo {
   virtual void Update(HWND hwnd, const NativeWindowState& state) = 0;
   // Translates pending native events into messages.
   virtual void PumpEvents(IMessageSink& sink) = 0;
-  // Shows the picture (1280x720 B,G,R,A) after the rectangle changed.
-  virtual void Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) = 0;
+  // Shows the picture (1280x720 B,G,R,A) after these rectangles of it changed (never empty).
+  virtual void Present(HWND hwnd, const uint8_t* picture, const std::vector<RECT>& dirty) = 0;
   virtual bool HasFocus(HWND hwnd) = 0;
+  // Blocks until a native event arrives, Wake is called or timeout_ms pass on the backend's
+  // clock, whichever comes first.
+  virtual void WaitEvents(uint32_t timeout_ms) = 0;
+  // Ends a WaitEvents early; callable from any thread.
+  virtual void Wake() = 0;
+  // Whether a key or a mouse button is held now (reading it consumes nothing).
+  virtual bool AnyInputDown() = 0;
   virtual bool CursorScreen(POINT& pt) = 0;
   // Screen points to client points and back (the client area starts below the menu strip in a
   // window, at the screen's corner in full screen).

@@ -17,4 +17,10 @@ bool mouse_button_down(int button) {
   return v && w && v->HasFocus(w) && v->ButtonDown(button);
 }
 
+bool any_input_down() {
+  IVideo* v = backend().video;
+  HWND w = main_window();
+  return v && w && v->HasFocus(w) && v->AnyInputDown();
+}
+
 }  // namespace plat

@@ -11,5 +11,7 @@ namespace plat {
 bool key_down(int dik);
 // 0 left, 1 right, 2 middle.
 bool mouse_button_down(int button);
+// Whether any key or mouse button is held (a press not yet read counts); consumes nothing.
+bool any_input_down();
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp932.h"
+#include "platform/dirty_rects.h"
 #include "platform/edit_box.h"
 #include "platform/messages.h"
 #include "platform/quit_signal.h"
@@ -29,8 +30,7 @@ struct Window {
   int picture_mode = 0;
   RECT picture_dest{0, 0, kPictureWidth, kPictureHeight};
   std::vector<uint8_t> picture;
-  RECT dirty{};
-  bool has_dirty = false;
+  DirtyRects dirty;
 };
 
 namespace {
@@ -44,6 +44,7 @@ HWND g_focus = nullptr;
 std::thread::id g_main_thread = std::this_thread::get_id();
 POINT g_pending_warp;
 bool g_has_pending_warp = false;
+uint64_t g_handled = 0;
 
 IVideo* video() { return backend().video; }
 
@@ -184,6 +185,15 @@ bool peek_message(Msg& out) {
   return true;
 }
 
+void wait_for_messages(uint32_t timeout_ms) {
+  if (quit_signal_received()) return;
+  {
+    std::lock_guard<std::mutex> lk(g_queue_lock);
+    if (!g_queue.empty() || g_has_pending_warp) return;
+  }
+  if (video()) video()->WaitEvents(timeout_ms);
+}
+
 intptr_t dispatch_message(const Msg& msg) {
   if (!msg.hwnd || !known(msg.hwnd)) return 0;
   // The keyboard belongs to the focused edit box over the window.
@@ -192,15 +202,22 @@ intptr_t dispatch_message(const Msg& msg) {
 }
 
 bool post_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
-  std::lock_guard<std::mutex> lk(g_queue_lock);
-  g_queue.push_back(Msg{hwnd, msg, wp, lp});
+  {
+    std::lock_guard<std::mutex> lk(g_queue_lock);
+    g_queue.push_back(Msg{hwnd, msg, wp, lp});
+  }
+  // A worker's message must not wait for the main loop's next wake-up.
+  if (std::this_thread::get_id() != g_main_thread && video()) video()->Wake();
   return true;
 }
 
 intptr_t send_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp) {
   if (!known(hwnd) || !hwnd->proc) return 0;
+  ++g_handled;
   return hwnd->proc(hwnd, msg, wp, lp);
 }
+
+uint64_t messages_handled() { return g_handled; }
 
 void post_quit_message(int code) { post_message(nullptr, WM_QUIT, static_cast<uintptr_t>(code), 0); }
 
@@ -324,9 +341,12 @@ void set_cursor_pos_screen(POINT pt) {
     video()->WarpCursor(pt);
     return;
   }
-  std::lock_guard<std::mutex> lk(g_queue_lock);
-  g_pending_warp = pt;
-  g_has_pending_warp = true;
+  {
+    std::lock_guard<std::mutex> lk(g_queue_lock);
+    g_pending_warp = pt;
+    g_has_pending_warp = true;
+  }
+  video()->Wake();
 }
 
 void set_picture_mode(HWND hwnd, int mode, const RECT& dest) {
@@ -384,31 +404,23 @@ void blit_to_window(HWND hwnd, const uint8_t* src, int32_t src_width, int32_t sr
   if (x1 + ox > src_width) x1 = src_width - ox;
   if (y1 + oy > src_height) y1 = src_height - oy;
   if (x1 <= x0 || y1 <= y0) return;
-  size_t row = static_cast<size_t>(x1 - x0) * 4;
-  for (int64_t y = y0; y < y1; ++y) {
-    const uint8_t* s = src + (y + oy) * int64_t(src_pitch) + (x0 + ox) * 4;
-    uint8_t* d = hwnd->picture.data() + (y * kPictureWidth + x0) * 4;
-    std::memcpy(d, s, row);
-  }
-  RECT r{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
-  if (!hwnd->has_dirty) {
-    hwnd->dirty = r;
-    hwnd->has_dirty = true;
-  } else {
-    hwnd->dirty.left = std::min(hwnd->dirty.left, r.left);
-    hwnd->dirty.top = std::min(hwnd->dirty.top, r.top);
-    hwnd->dirty.right = std::max(hwnd->dirty.right, r.right);
-    hwnd->dirty.bottom = std::max(hwnd->dirty.bottom, r.bottom);
-  }
+  // Only what differs from the picture reaches the next present: a redraw of the same pixels
+  // (a still page redrawn by the refresh) presents nothing.
+  const uint8_t* s = src + (y0 + oy) * int64_t(src_pitch) + (x0 + ox) * 4;
+  hwnd->dirty.Add(copy_changed_pixels(hwnd->picture.data(), kPictureWidth * 4, s, src_pitch, int32_t(x0),
+                                      int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)));
 }
 
 const uint8_t* window_picture(HWND hwnd) { return known(hwnd) ? hwnd->picture.data() : nullptr; }
 
 void flush_window(HWND hwnd) {
-  if (!known(hwnd) || !hwnd->native || !hwnd->has_dirty) return;
-  hwnd->has_dirty = false;
-  if (video()) video()->Present(hwnd, hwnd->picture.data(), hwnd->dirty);
+  if (!known(hwnd) || !hwnd->native || hwnd->dirty.Empty()) return;
+  const std::vector<RECT> rects = hwnd->dirty.Rects();
+  hwnd->dirty.Clear();
+  if (video()) video()->Present(hwnd, hwnd->picture.data(), rects);
 }
+
+bool window_has_changes(HWND hwnd) { return known(hwnd) && !hwnd->dirty.Empty(); }
 
 void note_native_iconic(HWND hwnd, bool iconic) {
   if (known(hwnd)) hwnd->state.iconic = iconic;
@@ -416,8 +428,7 @@ void note_native_iconic(HWND hwnd, bool iconic) {
 
 void invalidate_picture(HWND hwnd) {
   if (!known(hwnd)) return;
-  hwnd->dirty = RECT{0, 0, kPictureWidth, kPictureHeight};
-  hwnd->has_dirty = true;
+  hwnd->dirty.Add(RECT{0, 0, kPictureWidth, kPictureHeight});
 }
 
 }  // namespace plat

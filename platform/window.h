@@ -39,7 +39,13 @@ HWND main_window();
 intptr_t def_window_proc(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp);
 // Takes at most one message; false when none is queued.
 bool peek_message(Msg& out);
+// Blocks until a message is queued or a native event arrives, or timeout_ms pass; returns at
+// once when a message is already waiting. A post from another thread ends the wait.
+void wait_for_messages(uint32_t timeout_ms);
 intptr_t dispatch_message(const Msg& msg);
+// How many times a window procedure has been called (messages dispatched or sent): a count
+// that has not moved means no message has been handled in between.
+uint64_t messages_handled();
 bool post_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp);
 intptr_t send_message(HWND hwnd, uint32_t msg, uintptr_t wp, intptr_t lp);
 void post_quit_message(int code);
@@ -83,14 +89,17 @@ int32_t desktop_bits_per_pixel();
 std::vector<DisplayMode> display_modes();
 
 // Copies w x h pixels (B,G,R,A, pitch in bytes) from (sx, sy) of src to (dx, dy) of the window's
-// picture, clipped to both; shown at the next flush.
+// picture, clipped to both; the pixels that changed are shown at the next flush.
 void blit_to_window(HWND hwnd, const uint8_t* src, int32_t src_width, int32_t src_height,
                     int32_t src_pitch, int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t sx,
                     int32_t sy);
 // The picture itself, 1280x720 B,G,R,A rows of 5120 bytes.
 const uint8_t* window_picture(HWND hwnd);
-// Presents what changed since the last flush (at most once per pump pass).
+// Presents what changed since the last flush (at most once per pump pass); nothing when nothing
+// changed.
 void flush_window(HWND hwnd);
+// Whether the picture holds changes that the next flush will present.
+bool window_has_changes(HWND hwnd);
 
 // For backends: the window manager minimised or restored the window by itself.
 void note_native_iconic(HWND hwnd, bool iconic);

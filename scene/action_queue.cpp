@@ -1,13 +1,16 @@
 #include "scene/action_queue.h"
 
+#include "app/core/idle_wait.h"
 #include "gfx/buffer.h"
 #include "gfx/virtual_screen.h"
+#include "scene/idle_redraw.h"
 
 CSceneAction g_aSceneAction[kSceneActions];
 EffectRunnerFn g_pfnRunSceneAction = nullptr;
 TransitionRunnerFn g_pfnStepTransition = nullptr;
 
 namespace {
+bool s_composedSome = false;
 void write(CSceneAction& a, int32_t type, const int32_t (&p)[8]) {
   a.m_nType = type;
   for (int i = 0; i < 8; ++i) a.m_anParam[i] = p[i];
@@ -57,6 +60,7 @@ void ResetSceneActions() {
 }
 
 int ComposeFrame() {
+  s_composedSome = false;
   if (!g_pVsDisplay || !g_pVsScene || !g_pVsPrevious || !g_pVsCompose) return 0;
   CBuffer display, scene, previous, compose;  // the composition view is for the runners to come
   VsView(g_pVsDisplay, &display);
@@ -65,6 +69,14 @@ int ComposeFrame() {
   VsView(g_pVsCompose, &compose);
   int changed = 0;
   if (g_pfnRunSceneAction) changed |= g_pfnRunSceneAction(&display, &scene) ? 1 : 0;
-  if (g_pfnStepTransition) changed |= g_pfnStepTransition(&display, &previous, &scene) ? 1 : 0;
+  s_composedSome = changed && IdleRedrawRows();
+  if (g_pfnStepTransition && g_pfnStepTransition(&display, &previous, &scene)) {
+    // A transition draws on every screen: the next idle redraw starts again from the whole.
+    changed = 1;
+    s_composedSome = false;
+    ++g_nSceneEpoch;
+  }
   return changed;
 }
+
+const std::vector<RowBand>* ComposedRows() { return s_composedSome ? IdleRedrawRows() : nullptr; }

@@ -2,6 +2,9 @@
 // a fade, text being typed); entries 1 to 7 hold only concurrent slides.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "scene/draw_bands.h"
 
 struct CSceneAction {
   int32_t m_nType = 0;
@@ -37,3 +40,6 @@ inline int32_t SceneHeadActionType() { return g_aSceneAction[0].m_nType; }
 
 // One step of the head action; non-zero when the picture changed.
 int ComposeFrame();
+// The rows that step changed when it changed only some (the idle redraw's own); null: the
+// whole picture.
+const std::vector<RowBand>* ComposedRows();

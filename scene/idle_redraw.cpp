@@ -3,12 +3,16 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/idle_wait.h"
 #include "app/core/qor_base.h"
 #include "gfx/virtual_screen.h"
+#include "platform/clock.h"
 #include "scene/action_queue.h"
 #include "scene/backlog.h"
 #include "scene/compose.h"
+#include "scene/draw_bands.h"
 #include "scene/msg_window.h"
+#include "scene/recompose_memory.h"
 #include "scene/scene_runner.h"
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
@@ -17,7 +21,16 @@
 #include "script/script_state.h"
 #include "script/system_data.h"
 
+int32_t g_bPartialRedraw = 1;
+
 namespace {
+
+// What the last recomposition of the frame sets drew; none after any other redraw.
+Composition s_last;
+bool s_haveLast = false;
+// The rows the last recomposition drew, when it drew only some.
+std::vector<RowBand> s_changedRows;
+bool s_changedSome = false;
 
 bool is_frame_set_kind(int8_t kind) { return kind != 8 && kind != -8 && kind != 24 && kind != 32; }
 
@@ -58,7 +71,43 @@ void redraw_text() {
   PrintWindowText(nullptr, 0);
 }
 
+// Draws again only the rows that changed since the last recomposition, when nothing but the
+// frame sets' own frames changed since then and nothing else drew on the screens (the scene
+// epoch has not moved). Every row it draws comes out as a whole recomposition draws it; the
+// others already hold that. False when the whole screen must be drawn.
+bool redraw_changed_rows(Composition& next, const std::vector<CSprite*>& drawn) {
+  if (!g_bPartialRedraw || !s_haveLast || drawn.empty() || s_last.epoch != next.epoch) return false;
+  // Without a background that covers everything, each recomposition draws over the last one's
+  // picture, and every row can change.
+  if (!BackgroundOverwrites(drawn.front())) return false;
+  // The raster wave moves every row; the weather and the backlog draw over everything; the
+  // screens' present target is moved.
+  const CQorBase* q = g_App.m_pQorBase;
+  if (!q || q->m_nRasterState != 0) return false;
+  if (g_pfnDrawPixLayer || g_nPendState == PND_LOG || g_pVsPresent != g_pVsDisplay) return false;
+  if (next.window && g_nTextSpeed == 3 && nothing_left_of_page()) return false;
+  std::vector<RowBand> bands;
+  if (!RowsToRecompose(s_last, next, &bands)) return false;
+  if (!bands.empty()) {
+    {
+      DrawBandScope only(&bands);
+      for (CSprite* s : drawn) draw(s);
+      CopyInBands(g_pVsCompose, g_pVsDisplay);
+    }
+    redraw_text();
+  } else {
+    // Nothing moved: the frame sets still take their step, drawing no row.
+    DrawBandScope none(&bands);
+    for (CSprite* s : drawn) draw(s);
+  }
+  s_changedRows = std::move(bands);
+  s_changedSome = true;
+  s_last = std::move(next);
+  return true;
+}
+
 int idle_redraw() {
+  s_changedSome = false;
   CQorBase* q = g_App.m_pQorBase;
   if (!q || !g_pVsCompose || !g_pVsScene || !g_pVsDisplay) return 0;
   if (q->m_nTransitionMark != 0) return 0;
@@ -71,20 +120,24 @@ int idle_redraw() {
   const bool window_shown = current_window_shown();
   if (frame_set) {
     // The last normal sprite carries the scene, the raster wave and the weather along.
-    bool drawn = false;
+    std::vector<CSprite*> drawn;
     for (size_t i = 0; i < g_ppSprite.size(); ++i) {
       CSprite* s = g_ppSprite[i].get();
-      if (!s->Shown()) continue;
-      if (i == 0 || s->m_cSystem == 0 || window_shown) {
-        draw(s);
-        drawn = true;
-      }
+      if (s->Shown() && (i == 0 || s->m_cSystem == 0 || window_shown)) drawn.push_back(s);
     }
-    if (!drawn) {
+    SpriteTimeScope at(plat::time_ms());
+    Composition next = PlanComposition(drawn, window_shown ? CurrentMsgWindow() : nullptr);
+    next.epoch = g_nSceneEpoch;
+    if (redraw_changed_rows(next, drawn)) return s_changedRows.empty() ? 0 : 1;
+    for (CSprite* s : drawn) draw(s);
+    if (drawn.empty()) {
       VsFill(g_pVsCompose, RgbToColorref(g_crFill));
       draw_weather();
     }
+    s_last = std::move(next);
+    s_haveLast = !drawn.empty();
   } else {
+    s_haveLast = false;
     if (q->m_nRasterState != 0)
       ApplyRasterKind(1);
     else
@@ -104,9 +157,13 @@ int run_sprite_effect(CBuffer*, CBuffer*) { return 0; }
 
 bool WeatherLayersActive() { return false; }
 
+const std::vector<RowBand>* IdleRedrawRows() { return s_changedSome ? &s_changedRows : nullptr; }
+
 int RunSceneAction(CBuffer* display, CBuffer* scene) {
   const int32_t type = SceneHeadActionType();
   if (type == 0 || type == 1 || type == 2 || (type >= 71 && type <= 75)) return idle_redraw();
+  s_changedSome = false;
+  s_haveLast = false;
   if (type >= 39 && type <= 70) return run_sprite_effect(display, scene);
   return 0;
 }

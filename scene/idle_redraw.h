@@ -3,11 +3,22 @@
 // moving and puts the text back over them.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "scene/draw_bands.h"
 
 class CBuffer;
 
+// 1: the idle redraw draws again only the rows that changed since its last drawing, when that
+// is all that changed (see idle_redraw.cpp); 0: it recomposes the whole scene every time
+// (qor-headless --full-redraw). The pixels are the same either way.
+extern int32_t g_bPartialRedraw;
+
 // One step of the head action; 1 when it drew.
 int RunSceneAction(CBuffer* display, CBuffer* scene);
+// The rows the last step drew when it drew only some of them; null when it drew everything (or
+// nothing).
+const std::vector<RowBand>* IdleRedrawRows();
 // Installed by the engine's set-up as g_pfnRunSceneAction.
 void InstallSceneActionRunner();
 // Whether the particle layer or the scrolling overlay is running.

@@ -51,8 +51,21 @@ void animate_wait_icon(CMsgWindow* w, CSprite& icon, bool page_icon, CUBitBlt& c
 void RefreshScreen() {
   ++g_dwIconTime;
   SoundFadeTick();
+  // The rows a recomposition of only some rows drew reach the window when the refresh ends, as
+  // the whole screen would, and apart, not as the one rectangle around them.
+  struct Rows {
+    std::vector<RowBand> rows;
+    ~Rows() {
+      for (const RowBand& r : rows) PresentRect(RECT{0, r.top, kVsWidth, r.bottom});
+    }
+  } changed;
   CUBitBlt collector;
-  if (ComposeFrame()) collector.Add(0, 0, 0, 0, kVsWidth, kVsHeight);
+  if (ComposeFrame()) {
+    if (const std::vector<RowBand>* rows = ComposedRows())
+      changed.rows = *rows;
+    else
+      collector.Add(0, 0, 0, 0, kVsWidth, kVsHeight);
+  }
   CMsgWindow* w = CurrentMsgWindow();
   const uint32_t s = g_nPendState;
   if (!w || w->m_cState != kWndShown || (s != PND_PROMPT && s != PND_FPROMPT)) return;

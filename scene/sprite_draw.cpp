@@ -9,6 +9,7 @@
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
+#include "scene/draw_bands.h"
 #include "scene/raster.h"
 #include "scene/sprite.h"
 #include "sound/chara_check.h"
@@ -20,6 +21,11 @@ namespace {
 
 uint32_t s_nRandState = 1;
 bool s_bRandSeeded = false;
+// The time the lip-sync is read at, frozen while a recomposition draws what it planned.
+bool s_bTimeFrozen = false;
+uint32_t s_dwFrozenTime = 0;
+
+uint32_t draw_time() { return s_bTimeFrozen ? s_dwFrozenTime : plat::time_ms(); }
 
 int32_t sprite_random() {
   if (!s_bRandSeeded) {
@@ -48,17 +54,20 @@ bool block_view(const uint8_t* base, size_t size, int32_t w, int64_t first_row, 
   return true;
 }
 
-// The blend-mode table of kinds 2, 3 and 32.
+// The blend-mode table of kinds 2, 3 and 32, from row sy of the source, within the bands.
 void blend_by_mode(CBuffer* dst, int32_t x, int32_t y, int32_t w, int32_t h, const CBuffer* src, int mode,
-                   int32_t alpha) {
-  switch (mode) {
-    case 1: BufAddBlit(dst, x, y, w, h, src, 0, 0); break;
-    case 2: SilhouetteBlit(0, dst, x, y, w, h, src, 0, 0); break;
-    case 3: SilhouetteBlit(0xFFFFFF, dst, x, y, w, h, src, 0, 0); break;
-    case 4: BufSubBlit(dst, x, y, w, h, src, 0, 0); break;
-    case 5: BlendFadeRect32(dst, x, y, w, h, src, 0, 0, 127); break;
-    default: BlendFadeRect32(dst, x, y, w, h, src, 0, 0, alpha); break;
-  }
+                   int32_t alpha, int32_t sy = 0) {
+  ForEachBand(y, h, [&](int32_t by, int32_t bh, int32_t skip) {
+    const int32_t ry = sy + skip;
+    switch (mode) {
+      case 1: BufAddBlit(dst, x, by, w, bh, src, 0, ry); break;
+      case 2: SilhouetteBlit(0, dst, x, by, w, bh, src, 0, ry); break;
+      case 3: SilhouetteBlit(0xFFFFFF, dst, x, by, w, bh, src, 0, ry); break;
+      case 4: BufSubBlit(dst, x, by, w, bh, src, 0, ry); break;
+      case 5: BlendFadeRect32(dst, x, by, w, bh, src, 0, ry, 127); break;
+      default: BlendFadeRect32(dst, x, by, w, bh, src, 0, ry, alpha); break;
+    }
+  });
 }
 
 // Frame N of a kind-1 or kind-3 set by its current sequence and step; -1 when past the frames.
@@ -89,7 +98,90 @@ uint8_t mul255(int a, int b) {
   return g_ppbyMul255 ? g_ppbyMul255[a][b] : uint8_t(a * b / 255);
 }
 
+// The frame each group of a kind-2 set shows on its next draw (group 0 first), read at `now`.
+std::vector<int32_t> kind2_frames(const CSprite* spr, uint32_t now) {
+  std::vector<int32_t> frames;
+  if (!spr->m_GroupRecs.empty()) {
+    const CGroupRec& g0 = spr->m_GroupRecs[0];
+    frames.push_back(g0.m_bRunning ? GetSequenceItem(spr, 0, g0.m_sStep) : 0);
+  }
+  bool lip_rested = false;
+  for (size_t g = 1; g < spr->m_GroupRecs.size() && g < spr->m_wGroups; ++g) {
+    const CGroupRec& r = spr->m_GroupRecs[g];
+    bool animate;
+    if (GetSequenceKind(spr, int32_t(g)) == 2 && r.m_bRunning) {
+      // The voice's timing says when the mouth rests; without a holder it stays closed.
+      const CCharaCheck* voice = CharaCheck();
+      animate = !lip_rested && voice && !voice->Rests(now - voice->m_dwStart);
+      if (!animate) lip_rested = true;
+    } else {
+      animate = r.m_bRunning != 0;
+    }
+    frames.push_back(animate ? GetSequenceItem(spr, int32_t(g), r.m_sStep) : 0);
+  }
+  return frames;
+}
+
 }  // namespace
+
+SpriteTimeScope::SpriteTimeScope(uint32_t now) : m_bSaved(s_bTimeFrozen), m_dwSaved(s_dwFrozenTime) {
+  s_bTimeFrozen = true;
+  s_dwFrozenTime = now;
+}
+
+SpriteTimeScope::~SpriteTimeScope() {
+  s_bTimeFrozen = m_bSaved;
+  s_dwFrozenTime = m_dwSaved;
+}
+
+std::vector<int32_t> PlanSpriteFrames(const CSprite* spr) {
+  if (!spr) return {};
+  if (spr->m_cKind == 1 || spr->m_cKind == 3) return {current_frame(spr)};
+  if (spr->m_cKind == 2) return kind2_frames(spr, draw_time());
+  return {};
+}
+
+bool BackgroundOverwrites(const CSprite* bg) {
+  if (!bg || g_ppSprite.empty() || g_ppSprite[0].get() != bg || !bg->Shown()) return false;
+  if (bg->m_cKind != 1 && bg->m_cKind != 24) return false;
+  const int32_t cells = std::max(int32_t(bg->m_cCellsM1) + 1, 1);
+  const int64_t w = bg->m_sWidth, cell_h = bg->m_sHeight / cells;
+  const int64_t x = bg->m_sX, y = bg->m_sY;
+  const bool covers = !(x > 0 || y > 0 || x + w < kVsWidth || y + cell_h < kVsHeight);
+  // Cleared first (as DrawSprite does at opacity 255): nothing of the old picture stays.
+  if (!covers || bg->m_cBlend == 1) return true;
+  if (w <= 0 || cell_h <= 0) return false;
+  const uint64_t row = uint64_t(w) * 4;
+  if (bg->m_cKind == 24) {
+    const int64_t first = int64_t(std::clamp<int32_t>(bg->m_cCell, 0, cells - 1)) * cell_h;
+    return (uint64_t(first) + uint64_t(cell_h)) * row <= bg->m_Pixels.size();
+  }
+  // Kind 1 blends its frame over frame 0, not over the screen, unless a blend mode reads the
+  // screen; a frame past the set draws nothing.
+  if (bg->m_cBlend == 2 || bg->m_cBlend == 3 || bg->m_cBlend == 4) return false;
+  const int32_t n = current_frame(bg);
+  return n >= 0 && (uint64_t(n) + 1) * uint64_t(bg->m_sHeight) * row <= bg->m_Pixels.size();
+}
+
+void ChangedSpriteRows(const CSprite* spr, int32_t y, const std::vector<int32_t>& was,
+                       const std::vector<int32_t>& now, std::vector<RowBand>* rows) {
+  if (!spr || was == now) return;
+  auto add = [&](int64_t top, int64_t h) {
+    const int64_t t = std::max<int64_t>(top, 0), b = std::min<int64_t>(top + std::max<int64_t>(h, 0), kVsHeight);
+    if (b > t) rows->push_back(RowBand{int32_t(t), int32_t(b)});
+  };
+  if (spr->m_cKind != 2 || was.size() != now.size() || now.size() != spr->m_GroupRecs.size() ||
+      spr->m_GroupRecs.empty()) {
+    add(y, spr->m_sHeight);
+    return;
+  }
+  // Group 0 at the set's corner, each other group at its offset; each changes only its block.
+  for (size_t g = 0; g < now.size(); ++g) {
+    if (was[g] == now[g]) continue;
+    const CGroupRec& r = spr->m_GroupRecs[g];
+    add(g == 0 ? int64_t(y) : int64_t(clamp32(int64_t(y) + r.m_nY)), r.m_nH);
+  }
+}
 
 void SeedSpriteRandom(uint32_t seed) {
   s_nRandState = seed;
@@ -163,7 +255,7 @@ void BlitImageClipped(const CSprite* img, int32_t sx, int32_t sy, int32_t w, int
   const uint8_t* pal = img->m_Palette.data();
   for (int64_t j = 0; j < h; ++j) {
     const int64_t ty = int64_t(y) + j, syy = int64_t(sy) + j;
-    if (ty < 0 || ty >= kVsHeight || syy < 0 || syy >= rows_held) continue;
+    if (ty < 0 || ty >= kVsHeight || syy < 0 || syy >= rows_held || !RowInBands(ty)) continue;
     for (int64_t i = 0; i < w; ++i) {
       const int64_t tx = int64_t(x) + i, sxx = int64_t(sx) + i;
       if (tx < 0 || tx >= kVsWidth || sxx < 0 || sxx >= iw) continue;
@@ -196,13 +288,15 @@ void DrawAbmKind1(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target) {
   if (n >= 0 && block_view(spr->m_Pixels.data(), spr->m_Pixels.size(), spr->m_sWidth, n * h, h, &fn) &&
       block_view(spr->m_Pixels.data(), spr->m_Pixels.size(), spr->m_sWidth, 0, h, &f0)) {
     const int32_t w = spr->m_sWidth;
-    switch (spr->m_cBlend) {
-      case 1: AddBlendAlpha(&dst, x, y, w, int32_t(h), &fn, 0, 0, &f0, 0, 0); break;
-      case 2: SilhouetteBlit(0, &dst, x, y, w, int32_t(h), &fn, 0, 0); break;
-      case 3: SilhouetteBlit(0xFFFFFF, &dst, x, y, w, int32_t(h), &fn, 0, 0); break;
-      case 4: SubBlendAlpha(&dst, x, y, w, int32_t(h), &fn, 0, 0, &f0, 0, 0); break;
-      default: BlendBufferAlpha(&dst, x, y, w, int32_t(h), &fn, 0, 0, &f0, 0, 0); break;
-    }
+    ForEachBand(y, int32_t(h), [&](int32_t by, int32_t bh, int32_t skip) {
+      switch (spr->m_cBlend) {
+        case 1: AddBlendAlpha(&dst, x, by, w, bh, &fn, 0, skip, &f0, 0, skip); break;
+        case 2: SilhouetteBlit(0, &dst, x, by, w, bh, &fn, 0, skip); break;
+        case 3: SilhouetteBlit(0xFFFFFF, &dst, x, by, w, bh, &fn, 0, skip); break;
+        case 4: SubBlendAlpha(&dst, x, by, w, bh, &fn, 0, skip, &f0, 0, skip); break;
+        default: BlendBufferAlpha(&dst, x, by, w, bh, &fn, 0, skip, &f0, 0, skip); break;
+      }
+    });
   }
   step_frames(spr);
 }
@@ -231,27 +325,21 @@ void DrawAbmKind2(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int
     if (!block_view(f.pix.data(), f.pix.size(), f.w, 0, f.h, &src)) return;
     blend_by_mode(&dst, px, py, std::min(w, f.w), std::min(h, f.h), &src, spr->m_cBlend, alpha);
   };
+  // Every group's frame first, then each group drawn and stepped: a group's step changes no
+  // other group's frame.
+  const std::vector<int32_t> frames = kind2_frames(spr, draw_time());
   if (!spr->m_GroupRecs.empty()) {
     CGroupRec& g0 = spr->m_GroupRecs[0];
-    const int32_t frame = g0.m_bRunning ? GetSequenceItem(spr, 0, g0.m_sStep) : 0;
+    const int32_t frame = frames[0];
     if (frame < F) draw_block(size_t(frame), x, y, g0.m_nW, g0.m_nH);
     int32_t s = g0.m_sStep + 1;
     if (s >= GetSequenceLength(spr, 0)) s = 0;
     g0.m_sStep = int16_t(s);
   }
-  bool lip_rested = false;
   for (size_t g = 1; g < spr->m_GroupRecs.size() && g < spr->m_wGroups; ++g) {
     CGroupRec& r = spr->m_GroupRecs[g];
     const int32_t kind = GetSequenceKind(spr, int32_t(g));
-    bool animate;
-    if (kind == 2 && r.m_bRunning) {
-      // The voice's timing says when the mouth rests; without a holder it stays closed.
-      animate = !lip_rested && CharaCheck() && !CharaCheck()->RestsNow();
-      if (!animate) lip_rested = true;
-    } else {
-      animate = r.m_bRunning != 0;
-    }
-    const int32_t frame = animate ? GetSequenceItem(spr, int32_t(g), r.m_sStep) : 0;
+    const int32_t frame = frames[g];
     const int32_t gx = clamp32(int64_t(x) + r.m_nX), gy = clamp32(int64_t(y) + r.m_nY);
     if (frame == 0) draw_block(size_t(F) + g - 1, gx, gy, r.m_nW, r.m_nH);
     else if (frame < F) draw_block(size_t(frame), gx, gy, r.m_nW, r.m_nH);
@@ -300,7 +388,7 @@ void DrawSprite(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int32
     bool additive = false;
     if (background && (spr->m_cKind == 1 || spr->m_cKind == 24)) {
       const bool covers = !(x > 0 || y > 0 || int64_t(x) + w < kVsWidth || int64_t(y) + cell_h < kVsHeight);
-      if (!covers || spr->m_cBlend == 1 || (spr->m_cKind == 24 && alpha != 255)) VsFill(draw, 0);
+      if (!covers || spr->m_cBlend == 1 || (spr->m_cKind == 24 && alpha != 255)) FillInBands(draw, 0);
       additive = spr->m_cKind == 24 && covers && spr->m_cBlend == 1;
     }
     switch (spr->m_cKind) {
@@ -311,14 +399,19 @@ void DrawSprite(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int32
         if (w > 0 && cell_h > 0 && (uint64_t(first_row) + uint64_t(cell_h)) * uint64_t(w) <= spr->m_Pixels.size()) {
           const RgbQuad* pal =
               spr->m_Palette.size() >= 1024 ? reinterpret_cast<const RgbQuad*>(spr->m_Palette.data()) : nullptr;
-          VsBlitIndexed(pal, spr->m_Pixels.data() + size_t(first_row) * size_t(w), x, draw, y, w, cell_h);
+          ForEachBand(y, cell_h, [&](int32_t by, int32_t bh, int32_t skip) {
+            VsBlitIndexed(pal, spr->m_Pixels.data() + (size_t(first_row) + size_t(skip)) * size_t(w), x, draw, by, w,
+                          bh);
+          });
         }
         break;
       case -8: BlitImageClipped(spr, 0, int32_t(first_row), w, cell_h, x, y, draw->m_pcBits, alpha); break;
       case 24: {
         CBuffer src;
         if (block_view(spr->m_Pixels.data(), spr->m_Pixels.size(), w, first_row, cell_h, &src))
-          VsBlitImage(w, draw, x, src.m_pcPix, y, cell_h, additive ? 1 : 0, alpha);
+          ForEachBand(y, cell_h, [&](int32_t by, int32_t bh, int32_t skip) {
+            VsBlitImage(w, draw, x, src.m_pcPix + size_t(skip) * size_t(w) * 4, by, bh, additive ? 1 : 0, alpha);
+          });
         break;
       }
       case 32: BlitAlphaImage(spr, int32_t(first_row), w, cell_h, x, y, draw->m_pcBits, alpha); break;
@@ -329,7 +422,7 @@ void DrawSprite(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int32
   if (last >= 0 && g_ppSprite[size_t(last)].get() == spr && target == g_pVsCompose) {
     CQorBase* q = g_App.m_pQorBase;
     if (q && q->m_nRasterState != 0) ApplyRasterKind(advance);
-    else VsCopyScreen(g_pVsScene, g_pVsCompose);
+    else CopyInBands(g_pVsScene, g_pVsCompose);
     if (g_pfnDrawPixLayer) g_pfnDrawPixLayer(g_pVsCompose, advance);
   }
 }

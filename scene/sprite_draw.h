@@ -3,8 +3,10 @@
 // scene after the last normal sprite.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
+#include "scene/draw_bands.h"
 
 class CBuffer;
 struct CSprite;
@@ -22,6 +24,29 @@ extern ButtonBackdropFn g_pfnButtonBackdrop;
 
 // The generator of the kind-2 random pauses (15-bit values); tests seed it.
 void SeedSpriteRandom(uint32_t seed);
+
+// While it lives, the lip-sync of kind-2 sets is read at `now`: a recomposition draws what it
+// planned with PlanSpriteFrames.
+class SpriteTimeScope {
+ public:
+  explicit SpriteTimeScope(uint32_t now);
+  ~SpriteTimeScope();
+  SpriteTimeScope(const SpriteTimeScope&) = delete;
+  SpriteTimeScope& operator=(const SpriteTimeScope&) = delete;
+
+ private:
+  bool m_bSaved;
+  uint32_t m_dwSaved;
+};
+// Whether drawing the background (sprite 0, at opacity 255) writes every pixel of the screen
+// without reading what was there: a recomposition then depends on nothing left over.
+bool BackgroundOverwrites(const CSprite* bg);
+// What a frame set shows on its next draw: the frame of kinds 1 and 3, the frame of each group
+// of kind 2; empty for the still kinds.
+std::vector<int32_t> PlanSpriteFrames(const CSprite* spr);
+// The rows (at the sprite's top y) a change from plan `was` to plan `now` redraws.
+void ChangedSpriteRows(const CSprite* spr, int32_t y, const std::vector<int32_t>& was,
+                       const std::vector<int32_t>& now, std::vector<RowBand>* rows);
 
 void DrawSprite(CSprite* spr, int32_t x, int32_t y, VirtualScreen* target, int32_t cell, int32_t cells_m1,
                 int32_t alpha, int redirect, int advance);

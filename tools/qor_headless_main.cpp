@@ -1,6 +1,10 @@
-// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] GAME_DIR
+// qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE]
+//              [--desktop WxH] [--poll] [--full-redraw] GAME_DIR
 // The engine on the headless backend with a virtual clock starting at 0: scripted input in,
-// a log, frame dumps and the sound as a WAV file out.
+// a log, frame dumps and the sound as a WAV file out. Two switches give the same game the long
+// way, for comparing: --poll keeps the 1-ms pacing on every pass where the main loop would
+// block while the scene waits; --full-redraw has the refresh recompose the whole scene where it
+// would draw again only the rows that changed.
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +15,11 @@
 #include <string>
 
 #include "app/app_init.h"
+#include "app/core/idle_wait.h"
 #include "gfx/virtual_screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "scene/idle_redraw.h"
 #include "tools/game_folder.h"
 #include "tools/usage.h"
 
@@ -21,7 +27,8 @@ namespace {
 
 constexpr const char* kProg = "qor-headless";
 constexpr const char* kUsage =
-    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE] GAME_DIR\n"
+    "usage: qor-headless [--input FILE] [--ms N] [--log FILE] [--dump-dir DIR] [--audio-out FILE]\n"
+    "                    [--desktop WxH] [--poll] [--full-redraw] GAME_DIR\n"
     "Runs the game in GAME_DIR with no window or sound device on a virtual clock starting at 0:\n"
     "  --input FILE     timed keys, clicks, wheel, menu commands, box answers and dumps\n"
     "  --ms N           ends the run after N milliseconds of game time (default 60000)\n"
@@ -29,6 +36,9 @@ constexpr const char* kUsage =
     "  --dump-dir DIR   where the dumps of the input file are written as PNG (default: .; made\n"
     "                   when missing)\n"
     "  --audio-out FILE the sound as a WAV file, 44.1 kHz 16-bit stereo from time 0\n"
+    "  --desktop WxH    the desktop's size (default 1920x1080; 1280 wide starts in display mode 1)\n"
+    "  --poll           the 1-ms pacing on every pass, where the loop would sleep while the scene waits\n"
+    "  --full-redraw    the whole scene recomposed at every refresh (the game must play the same)\n"
     "The formats of the input file and the log are in docs/architecture.md.\n";
 
 int usage(const std::string& why) { return usage_error(kProg, why, kUsage); }
@@ -87,6 +97,19 @@ int main(int argc, char** argv) {
       dump_dir_given = true;
     } else if (a == "--audio-out") {
       if (!value(cfg.audio_out)) return usage("--audio-out needs a file");
+    } else if (a == "--desktop") {
+      std::string v;
+      if (!value(v)) return usage("--desktop needs WIDTHxHEIGHT");
+      unsigned w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
+        return usage("--desktop needs WIDTHxHEIGHT");
+      cfg.desktop_width = int32_t(w);
+      cfg.desktop_height = int32_t(h);
+    } else if (a == "--poll") {
+      g_bIdleWait = 0;
+    } else if (a == "--full-redraw") {
+      g_bPartialRedraw = 0;
     } else if (!a.empty() && a[0] == '-') {
       return usage("unknown option " + a);
     } else if (game.empty()) {

@@ -56,9 +56,19 @@ int ShowAboutDialog(HWND hwnd) {
 void (*g_pfnBeforePumpPass)() = nullptr;
 
 void PumpPass(uint32_t& last_tick) {
+  PumpMessage();
+  PacePass(last_tick);
+}
+
+bool PumpMessage() {
   if (g_pfnBeforePumpPass) g_pfnBeforePumpPass();
   plat::Msg msg;
-  if (plat::peek_message(msg)) plat::dispatch_message(msg);
+  if (!plat::peek_message(msg)) return false;
+  plat::dispatch_message(msg);
+  return true;
+}
+
+void PacePass(uint32_t& last_tick) {
   uint32_t now = plat::time_ms();
   if (plat::get_active_window())
     plat::sleep_ms(now - last_tick <= 33 ? 1 : 0);

@@ -76,8 +76,11 @@ extern int32_t g_bMenuShown;
 // One pass of a message pump: at most one message, then the pacing sleep (1 ms when at most
 // 33 ms passed since the last pass, else 0; 30 ms while no window of the program is active).
 void PumpPass(uint32_t& last_tick);
-// Called at the start of every pump pass: the saved files that the steps since the last pass
-// asked for are written here, once each.
+// The two halves of a pass: at most one message (true when one was dispatched), the sleep.
+bool PumpMessage();
+void PacePass(uint32_t& last_tick);
+// Called at the start of every pump pass (in PumpMessage): the saved files that the steps since
+// the last pass asked for are written here, once each.
 extern void (*g_pfnBeforePumpPass)();
 
 // The common error box: the text, caption "QOR", warning icon, owned by the main window.

@@ -54,6 +54,10 @@ class CQorBase : public IWinHook {
   // Defined with the script's global variables, which it writes and whose commands call it.
   void SyncMode01Menu();
 
+  // How long the main loop may block before its next pass (0: the 1-ms pacing); see
+  // app/core/idle_wait.h.
+  uint32_t IdleWaitMs(uint32_t now);
+
   // Input dispatch: the first held key runs its action, most of them on release.
   void DispatchInput();
   void DispatchInputSkipping();
@@ -123,4 +127,8 @@ class CQorBase : public IWinHook {
   // blend[a][s][d] = min(255, mul[a][s] + mul[255 - a][d]).
   uint8_t m_abyBlend[256][256][256];
   uint32_t m_dwLastPumpTick = 0;
+  // The last frame did nothing that running it again would change (no refresh, no line, no
+  // message, no change on the window); the count of handled messages when it ended.
+  int32_t m_bQuietFrame = 0;
+  uint64_t m_nMessagesSeen = 0;
 };

@@ -46,10 +46,20 @@ Runner::Runner(Config cfg) : m_cfg(std::move(cfg)) {
   if (!m_cfg.audio_out.empty() && !m_audio.SetWavFile(m_cfg.audio_out)) m_audioError = std::strerror(errno);
   m_dwAudioStart = m_clock.Now();
   m_clock.SetOnAdvance([this](uint32_t now) { OnAdvance(now); });
+  // Time stops at the next scripted event, at the limit and at the sound's next notification,
+  // whichever comes first (events past the limit never come): a sound thread's answer to it (a
+  // refill, a sound's end) comes at its own millisecond however long the main loop sleeps.
   m_clock.SetNextStop([this]() -> std::optional<uint32_t> {
-    if (m_next < m_events.size()) return m_events[m_next].ms;
-    if (!m_limitReached) return m_cfg.limit_ms;
-    return std::nullopt;
+    std::optional<uint32_t> stop;
+    if (m_next < m_events.size()) stop = m_events[m_next].ms;
+    if (!m_limitReached && (!stop || static_cast<int32_t>(m_cfg.limit_ms - *stop) < 0)) stop = m_cfg.limit_ms;
+    if (m_cfg.clocked_audio) {
+      if (const std::optional<uint64_t> ms = m_audio.NextNotificationMs()) {
+        const uint32_t at = m_dwAudioStart + static_cast<uint32_t>(*ms);
+        if (!stop || static_cast<int32_t>(at - *stop) < 0) stop = at;
+      }
+    }
+    return stop;
   });
 }
 
@@ -173,6 +183,9 @@ void Runner::Apply(const InputEvent& e) {
     case InputEvent::Dump:
       Dump(e.text, e.screen);
       break;
+    case InputEvent::Hash:
+      LogHashes();
+      break;
     case InputEvent::SaveSlot:
     case InputEvent::LoadSlot:
       if (w) post_message(w, e.kind == InputEvent::SaveSlot ? QM_SAVE_SLOT : QM_LOAD_SLOT, uintptr_t(e.value), 0);
@@ -180,17 +193,45 @@ void Runner::Apply(const InputEvent& e) {
   }
 }
 
-bool Runner::Dump(const std::string& name, const std::string& screen) {
-  ScreenView v;
-  bool have = m_screens && m_screens(screen, v);
+bool Runner::View(const std::string& screen, ScreenView& v) {
+  bool have = screen != "window" && m_screens && m_screens(screen, v);
   HWND w = main_window();
-  if (!have && screen == "display" && w) {
+  if (!have && (screen == "display" || screen == "window") && w) {
     v.pixels = window_picture(w);
     v.width = kPictureWidth;
     v.height = kPictureHeight;
     v.pitch = kPictureWidth * 4;
     have = v.pixels != nullptr;
   }
+  return have;
+}
+
+void Runner::LogHashes() {
+  std::string fields;
+  for (const char* screen : {"display", "compose", "scene", "previous", "window"}) {
+    ScreenView v;
+    // FNV-1a over 64-bit words, row by row.
+    uint64_t h = 0xCBF29CE484222325ull;
+    if (View(screen, v)) {
+      for (int32_t y = 0; y < v.height; ++y) {
+        const uint8_t* row = v.pixels + size_t(y) * size_t(v.pitch);
+        for (int32_t x = 0; x + 1 < v.width; x += 2) {
+          uint64_t word;
+          std::memcpy(&word, row + size_t(x) * 4, 8);
+          h = (h ^ word) * 0x100000001B3ull;
+        }
+      }
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    fields += std::string(fields.empty() ? "" : "\t") + screen + " " + hex;
+  }
+  Log("hash", fields);
+}
+
+bool Runner::Dump(const std::string& name, const std::string& screen) {
+  ScreenView v;
+  const bool have = View(screen, v);
   std::string path = m_cfg.dump_dir + "/" + name + ".png";
   if (!have) {
     Log("dump", name + "\t" + screen + "\tunavailable");
@@ -212,6 +253,7 @@ void Runner::DestroyNative(HWND hwnd) { m_windows.erase(hwnd); }
 void Runner::Update(HWND hwnd, const NativeWindowState& state) { m_windows[hwnd] = state; }
 
 void Runner::PumpEvents(IMessageSink& sink) {
+  ++m_pumps;
   // Past the time limit the run ends the way a destroyed window ends the program.
   if (m_limitReached && !m_quitSent) {
     m_quitSent = true;
@@ -223,7 +265,10 @@ void Runner::PumpEvents(IMessageSink& sink) {
   }
 }
 
-void Runner::Present(HWND, const uint8_t*, const RECT&) { ++m_presents; }
+void Runner::Present(HWND, const uint8_t*, const std::vector<RECT>& dirty) {
+  ++m_presents;
+  m_lastPresent = dirty;
+}
 
 bool Runner::HasFocus(HWND) { return true; }
 
@@ -245,6 +290,14 @@ void Runner::SetPictureMode(HWND, int mode, const RECT& dest) {
   m_pictureMode = mode;
   m_pictureDest = dest;
   Log("mode", std::to_string(mode));
+}
+
+bool Runner::AnyInputDown() {
+  for (bool k : m_keys)
+    if (k) return true;
+  for (int b = 0; b < 3; ++b)
+    if (m_buttons[b] || m_pressLatch[b]) return true;
+  return false;
 }
 
 bool Runner::KeyDown(int dik) { return dik >= 0 && dik < 256 && m_keys[dik]; }

@@ -59,14 +59,19 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   int FailedDumps() const { return m_failedDumps; }
   // Writes a dump now; false when the screen is unknown or the file cannot be written.
   bool Dump(const std::string& name, const std::string& screen);
+  // One log line with a hash of every screen and of the window's picture.
+  void LogHashes();
 
   // IVideo
   bool CreateNative(HWND hwnd, const NativeWindowState& state) override;
   void DestroyNative(HWND hwnd) override;
   void Update(HWND hwnd, const NativeWindowState& state) override;
   void PumpEvents(IMessageSink& sink) override;
-  void Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) override;
+  void Present(HWND hwnd, const uint8_t* picture, const std::vector<RECT>& dirty) override;
   bool HasFocus(HWND hwnd) override;
+  void WaitEvents(uint32_t timeout_ms) override { m_clock.SleepUntilEvent(timeout_ms); }
+  void Wake() override {}
+  bool AnyInputDown() override;
   bool CursorScreen(POINT& pt) override;
   POINT ScreenToClient(HWND hwnd, POINT screen) override;
   POINT ClientToScreen(HWND hwnd, POINT client) override;
@@ -94,9 +99,14 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
 
   int PictureMode() const { return m_pictureMode; }
   int PresentCount() const { return m_presents; }
+  // Passes of the message pumps (each asks for native events once).
+  int PumpCount() const { return m_pumps; }
+  // The rectangles of the last present.
+  const std::vector<RECT>& LastPresentRects() const { return m_lastPresent; }
 
  private:
   void OnAdvance(uint32_t now);
+  bool View(const std::string& screen, ScreenView& v);
   void Apply(const InputEvent& e);
 
   Config m_cfg;
@@ -122,6 +132,8 @@ class Runner : public IVideo, public IDialogs, public ITraceSink {
   int m_pictureMode = 0;
   RECT m_pictureDest{0, 0, 1280, 720};
   int m_presents = 0;
+  int m_pumps = 0;
+  std::vector<RECT> m_lastPresent;
   bool m_limitReached = false;
   bool m_quitSent = false;
   std::map<HWND, NativeWindowState> m_windows;

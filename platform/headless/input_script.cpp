@@ -137,12 +137,13 @@ bool parse_input_line(const std::string& raw, InputEvent& out, bool& has_event, 
     e.kind = action == "text" ? InputEvent::Text : InputEvent::Compose;
   } else if (action == "dump") {
     if (args.empty() || args.size() > 2) {
-      error = "dump takes NAME [display|scene|compose|previous]";
+      error = "dump takes NAME [display|scene|compose|previous|window]";
       return false;
     }
     e.text = args[0];
     e.screen = args.size() == 2 ? args[1] : "display";
-    if (e.screen != "display" && e.screen != "scene" && e.screen != "compose" && e.screen != "previous") {
+    if (e.screen != "display" && e.screen != "scene" && e.screen != "compose" && e.screen != "previous" &&
+        e.screen != "window") {
       error = "unknown screen '" + e.screen + "'";
       return false;
     }
@@ -151,6 +152,12 @@ bool parse_input_line(const std::string& raw, InputEvent& out, bool& has_event, 
       return false;
     }
     e.kind = InputEvent::Dump;
+  } else if (action == "hash") {
+    if (!args.empty()) {
+      error = "hash takes nothing";
+      return false;
+    }
+    e.kind = InputEvent::Hash;
   } else if (action == "save" || action == "load") {
     if (!need(1) || !to_int(args[0], e.value) || e.value < 0 || e.value > 100) {
       error = action + " takes a slot from 0 to 100";

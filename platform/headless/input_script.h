@@ -7,7 +7,7 @@
 namespace plat::headless {
 
 struct InputEvent {
-  enum Kind { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Wheel, Menu, Close, Answer, Text, Compose, Dump, SaveSlot, LoadSlot };
+  enum Kind { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Wheel, Menu, Close, Answer, Text, Compose, Dump, Hash, SaveSlot, LoadSlot };
   uint32_t ms = 0;
   Kind kind = KeyDown;
   int dik = 0;       // keys
@@ -16,7 +16,7 @@ struct InputEvent {
   int button = 0;    // 0 left, 1 right
   int value = 0;     // wheel steps, menu id, answer code, slot
   std::string text;  // text (UTF-8), dump name
-  std::string screen;  // dump: display, scene, compose or previous
+  std::string screen;  // dump: display, scene, compose, previous or window (the window's picture)
 };
 
 struct KeyName {

@@ -45,10 +45,21 @@ void VirtualClock::Sleep(uint32_t ms) {
   AdvanceTo(static_cast<uint32_t>(target));
 }
 
-void VirtualClock::AdvanceTo(uint32_t target32) {
+void VirtualClock::SleepUntilEvent(uint32_t ms) {
+  if (ms == 0) return;
   uint64_t target;
   {
     std::lock_guard<std::mutex> lk(m_lock);
+    target = m_now + ms;
+  }
+  AdvanceTo(static_cast<uint32_t>(target), true);
+}
+
+void VirtualClock::AdvanceTo(uint32_t target32, bool first_stop) {
+  uint64_t target, start;
+  {
+    std::lock_guard<std::mutex> lk(m_lock);
+    start = m_now;
     target = m_now + static_cast<uint32_t>(target32 - static_cast<uint32_t>(m_now));
   }
   for (;;) {
@@ -86,7 +97,8 @@ void VirtualClock::AdvanceTo(uint32_t target32) {
       if (m_running < 0) m_running = 0;
     }
     if (m_onAdvance) m_onAdvance(static_cast<uint32_t>(step));
-    if (step >= target) break;
+    // A stop that did not move time (a worker due now) is no reason to return yet.
+    if (step >= target || (first_stop && step > start)) break;
   }
 }
 

@@ -21,6 +21,9 @@ class VirtualClock : public IClock {
   void Sleep(uint32_t ms) override;
   bool WaitEvent(Event& ev, uint32_t timeout_ms) override;
   void ThreadExit() override;
+  // As Sleep on the main thread, but time stops at the first thing that happens before the
+  // end: a scripted stop or a worker's deadline.
+  void SleepUntilEvent(uint32_t ms);
 
   // Called after time moved on, on the main thread, with the new time.
   void SetOnAdvance(std::function<void(uint32_t)> fn) { m_onAdvance = std::move(fn); }
@@ -35,7 +38,7 @@ class VirtualClock : public IClock {
     uint32_t deadline;
     bool woken = false;
   };
-  void AdvanceTo(uint32_t target);
+  void AdvanceTo(uint32_t target, bool first_stop = false);
 
   std::mutex m_lock;
   std::condition_variable m_settled;

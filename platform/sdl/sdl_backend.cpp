@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -20,9 +22,7 @@ bool spawn_desktop_opener(const std::string& target_utf8);
 namespace plat::sdl {
 namespace {
 
-constexpr int kStrip = 20;       // the menu strip, as the menu height metric says
-constexpr int kItemHeight = 22;
-constexpr int kPopupWidth = 240;
+constexpr int kStrip = kStripHeight;
 
 struct DikScan {
   int dik;
@@ -88,16 +88,26 @@ SdlBackend::SdlBackend() = default;
 SdlBackend::~SdlBackend() {
   uninstall_backend(this);
   for (auto& [h, n] : m_natives) {
-    if (n.texture) SDL_DestroyTexture(n.texture);
-    if (n.renderer) SDL_DestroyRenderer(n.renderer);
+    n.presenter.reset();
     if (n.window) SDL_DestroyWindow(n.window);
   }
+  m_painter.reset();
+  m_boxPainter.reset();
   m_font.reset();
   m_audio.Close();
   if (m_ready) SDL_Quit();
 }
 
 bool SdlBackend::Init(std::string& error) {
+  // The way to present: asked of the environment, or of a child that tries the display's GL
+  // before SDL starts here (see gpu_probe.h).
+  if (const char* p = std::getenv("QOR_PRESENT"); p && std::strcmp(p, "renderer") == 0) {
+    ForcePath(PresentPath::Renderer);
+  } else if (p && std::strcmp(p, "surface") == 0) {
+    ForcePath(PresentPath::Surface);
+  } else if (!m_ready) {
+    m_probe.Start();
+  }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -105,12 +115,36 @@ bool SdlBackend::Init(std::string& error) {
   // close event alone, not a second quit event after it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (!start_video(error)) return false;
+  const bool video = start_video(error);
+  // Connected to the display, or never to be: the probe's child may leave it now.
+  m_probe.Connected();
+  if (!video) return false;
   SDL_DisableScreenSaver();
   SDL_StopTextInput();
   m_ready = true;
   m_font = std::make_unique<MenuFont>();
+  m_painter = std::make_unique<MenuPainter>(m_font.get());
+  m_boxPainter = std::make_unique<EditBoxPainter>(m_font.get());
+  m_wakeEvent = SDL_RegisterEvents(1);
   return true;
+}
+
+void SdlBackend::ForcePath(PresentPath path) {
+  m_forced = true;
+  m_path = path;
+}
+
+PresentPath SdlBackend::ChoosePath() {
+  if (!m_forced) {
+    m_forced = true;
+    m_path = GpuProbe::IsHardware(m_probe.Result()) ? PresentPath::Renderer : PresentPath::Surface;
+  }
+  return m_path;
+}
+
+const char* SdlBackend::PathName(HWND hwnd) {
+  Native* n = Find(hwnd);
+  return n && n->presenter ? n->presenter->Name() : "";
 }
 
 void SdlBackend::Install() {
@@ -144,31 +178,22 @@ bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowState& state) {
   n.window = SDL_CreateWindow(state.title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kPictureWidth, kPictureHeight + (state.menu ? kStrip : 0), SDL_WINDOW_HIDDEN);
   if (!n.window) return false;
-  n.renderer = SDL_CreateRenderer(n.window, -1, 0);
-  if (!n.renderer) n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!n.renderer) {
+  // A renderer that cannot be made leaves the window surface, which every display has.
+  if (ChoosePath() == PresentPath::Renderer) n.presenter = make_renderer_presenter(n.window);
+  if (!n.presenter) n.presenter = make_surface_presenter(n.window);
+  if (!n.presenter) {
     SDL_DestroyWindow(n.window);
     return false;
   }
-  // ARGB8888 words are B,G,R,A bytes in memory: the engine's own pixel order.
-  n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kPictureWidth, kPictureHeight);
-  if (!n.texture) {
-    SDL_DestroyRenderer(n.renderer);
-    SDL_DestroyWindow(n.window);
-    return false;
-  }
-  SDL_SetTextureBlendMode(n.texture, SDL_BLENDMODE_NONE);
-  m_natives[hwnd] = n;
-  ApplyGeometry(hwnd, m_natives[hwnd]);
+  Native& kept = m_natives[hwnd] = std::move(n);
+  ApplyGeometry(hwnd, kept);
   return true;
 }
 
 void SdlBackend::DestroyNative(HWND hwnd) {
   Native* n = Find(hwnd);
   if (!n) return;
-  if (n->texture) SDL_DestroyTexture(n->texture);
-  if (n->renderer) SDL_DestroyRenderer(n->renderer);
+  n->presenter.reset();
   if (n->window) SDL_DestroyWindow(n->window);
   m_natives.erase(hwnd);
 }
@@ -235,7 +260,9 @@ void SdlBackend::Update(HWND hwnd, const NativeWindowState& state) {
   if (!n) return;
   n->state = state;
   ApplyGeometry(hwnd, *n);
-  Redraw(hwnd, *n);
+  // A new title, style or position changes no pixel of ours; the menu, the mode, the size and
+  // being shown do.
+  if (LookOf(*n) != n->look) Redraw(hwnd, *n);
 }
 
 void SdlBackend::SetPictureMode(HWND hwnd, int mode, const RECT& dest) {
@@ -244,6 +271,7 @@ void SdlBackend::SetPictureMode(HWND hwnd, int mode, const RECT& dest) {
   n->mode = mode;
   n->dest = dest;
   ApplyGeometry(hwnd, *n);
+  if (LookOf(*n) != n->look) Redraw(hwnd, *n);
 }
 
 void SdlBackend::TextInput(HWND hwnd, bool on, const RECT& rect) {
@@ -259,88 +287,50 @@ void SdlBackend::TextInput(HWND hwnd, bool on, const RECT& rect) {
   SDL_StartTextInput();
 }
 
-void SdlBackend::Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) {
+void SdlBackend::Present(HWND hwnd, const uint8_t* picture, const std::vector<RECT>& dirty) {
   Native* n = Find(hwnd);
-  if (!n || !picture) return;
-  SDL_Rect r{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
-  if (r.w > 0 && r.h > 0)
-    SDL_UpdateTexture(n->texture, &r, picture + (size_t(r.y) * kPictureWidth + r.x) * 4, kPictureWidth * 4);
-  Redraw(hwnd, *n);
+  if (!n || !picture || !n->shown) return;
+  if (LookOf(*n) != n->look) {
+    Redraw(hwnd, *n);
+    return;
+  }
+  n->presenter->Update(picture, dirty, FrameOf(*n, -1, -1));
 }
 
-void SdlBackend::Compose(Native& n) {
-  SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(n.renderer);
-  SDL_Rect dst = PictureRect(n);
-  SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
-  // The edit boxes are child windows over the picture: drawn after it, never into it.
-  for_each_shown_edit_box(n.owner, [&](const EditBox& b) { DrawEditBox(n.renderer, m_font.get(), b, StripHeight(n)); });
-  if (n.state.menu) DrawMenu(n, -1, -1);
+std::string SdlBackend::LookOf(const Native& n) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(n.window, &w, &h);
+  std::string key = std::to_string(n.shown) + ' ' + std::to_string(n.mode) + ' ' + std::to_string(w) + 'x' +
+                    std::to_string(h);
+  const SDL_Rect p = PictureRect(n);
+  key += ' ' + std::to_string(p.x) + ',' + std::to_string(p.y) + ',' + std::to_string(p.w) + ',' + std::to_string(p.h);
+  if (n.state.menu)
+    for (const MenuPopup& m : n.state.menu->popups) key += '\n' + m.label;
+  return key;
+}
+
+Frame SdlBackend::FrameOf(const Native& n, int open, int hover) {
+  Frame f;
+  SDL_GetWindowSize(n.window, &f.width, &f.height);
+  f.picture = PictureRect(n);
+  // The edit boxes are child windows over the picture: drawn after it, never into it, and under
+  // the menu.
+  for_each_shown_edit_box(n.owner, [&](const EditBox& b) { f.overlays.push_back(&m_boxPainter->Paint(b, StripHeight(n))); });
+  if (n.state.menu) {
+    f.overlays.push_back(&m_painter->Strip(*n.state.menu, open));
+    if (open >= 0) f.overlays.push_back(&m_painter->Popup(*n.state.menu, open, hover));
+  }
+  return f;
 }
 
 void SdlBackend::Redraw(HWND hwnd, Native& n) {
-  (void)hwnd;
   if (!n.shown) return;
-  Compose(n);
-  SDL_RenderPresent(n.renderer);
+  n.look = LookOf(n);
+  if (const uint8_t* picture = window_picture(hwnd)) n.presenter->Redraw(picture, FrameOf(n, -1, -1));
 }
 
 int SdlBackend::PopupAt(const Native& n, int x, int y) const {
-  if (!n.state.menu || y < 0 || y >= kStrip) return -1;
-  int left = 0;
-  for (size_t i = 0; i < n.state.menu->popups.size(); ++i) {
-    int w = 16 + 12 * static_cast<int>(sjis_to_utf8(n.state.menu->popups[i].label).size() / 3 + 1);
-    if (x >= left && x < left + w) return static_cast<int>(i);
-    left += w;
-  }
-  return -1;
-}
-
-void SdlBackend::DrawMenu(Native& n, int open_popup, int hover_item) {
-  Menu* m = n.state.menu;
-  if (!m) return;
-  auto draw_text = [&](const std::string& sjis, int x, int y, uint8_t shade) {
-    if (!m_font || !m_font->Ready()) return;
-    TextBitmap bm = m_font->Render(sjis_to_utf8(sjis), 13);
-    for (int r = 0; r < bm.height; ++r)
-      for (int c = 0; c < bm.width; ++c) {
-        uint8_t v = bm.coverage[size_t(r) * bm.width + c];
-        if (!v) continue;
-        SDL_SetRenderDrawBlendMode(n.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(n.renderer, shade, shade, shade, v);
-        SDL_RenderDrawPoint(n.renderer, x + c, y + r);
-      }
-    SDL_SetRenderDrawBlendMode(n.renderer, SDL_BLENDMODE_NONE);
-  };
-  SDL_Rect strip{0, 0, kPictureWidth, kStrip};
-  SDL_SetRenderDrawColor(n.renderer, 240, 240, 240, 255);
-  SDL_RenderFillRect(n.renderer, &strip);
-  int left = 0;
-  for (size_t i = 0; i < m->popups.size(); ++i) {
-    int w = 16 + 12 * static_cast<int>(sjis_to_utf8(m->popups[i].label).size() / 3 + 1);
-    if (static_cast<int>(i) == open_popup) {
-      SDL_Rect hi{left, 0, w, kStrip};
-      SDL_SetRenderDrawColor(n.renderer, 200, 220, 245, 255);
-      SDL_RenderFillRect(n.renderer, &hi);
-      const auto& items = m->popups[i].items;
-      SDL_Rect box{left, kStrip, kPopupWidth, kItemHeight * static_cast<int>(items.size()) + 4};
-      SDL_SetRenderDrawColor(n.renderer, 250, 250, 250, 255);
-      SDL_RenderFillRect(n.renderer, &box);
-      SDL_SetRenderDrawColor(n.renderer, 150, 150, 150, 255);
-      SDL_RenderDrawRect(n.renderer, &box);
-      for (size_t k = 0; k < items.size(); ++k) {
-        int y = kStrip + 2 + kItemHeight * static_cast<int>(k);
-        if (static_cast<int>(k) == hover_item && !items[k].grayed) {
-          SDL_Rect hr{left + 2, y, kPopupWidth - 4, kItemHeight};
-          SDL_SetRenderDrawColor(n.renderer, 200, 220, 245, 255);
-          SDL_RenderFillRect(n.renderer, &hr);
-        }
-        draw_text(items[k].label, left + 24, y + 3, items[k].grayed ? 150 : 0);
-      }
-    }
-    draw_text(m->popups[i].label, left + 8, 3, 0);
-    left += w;
-  }
+  return n.state.menu ? MenuPainter::PopupAt(*n.state.menu, x, y) : -1;
 }
 
 void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
@@ -348,16 +338,16 @@ void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
   int hover = -1;
   bool done = false;
   uint32_t chosen = 0;
-  int left = 0;
-  for (int i = 0; i < popup; ++i)
-    left += 16 + 12 * static_cast<int>(sjis_to_utf8(m->popups[size_t(i)].label).size() / 3 + 1);
+  int left = MenuPainter::PopupLeft(*m, popup);
+  const uint8_t* picture = window_picture(hwnd);
+  int shown_popup = -2, shown_hover = -2;
   while (!done) {
-    SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(n.renderer);
-    SDL_Rect dst = PictureRect(n);
-    SDL_RenderCopy(n.renderer, n.texture, nullptr, &dst);
-    DrawMenu(n, popup, hover);
-    SDL_RenderPresent(n.renderer);
+    // Drawn again only when the drop-down or its highlight moved.
+    if ((popup != shown_popup || hover != shown_hover) && picture && n.shown) {
+      n.presenter->Redraw(picture, FrameOf(n, popup, hover));
+      shown_popup = popup;
+      shown_hover = hover;
+    }
     // A quit signal closes the menu; the pump then ends the program.
     if (quit_signal_received()) break;
     SDL_Event e;
@@ -365,7 +355,7 @@ void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
     const auto& items = m->popups[size_t(popup)].items;
     auto item_at = [&](int x, int y) {
       if (x < left || x >= left + kPopupWidth || y < kStrip + 2) return -1;
-      int k = (y - kStrip - 2) / kItemHeight;
+      int k = (y - kStrip - 2) / kMenuItemHeight;
       return k < static_cast<int>(items.size()) ? k : -1;
     };
     switch (e.type) {
@@ -373,9 +363,7 @@ void SdlBackend::MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink) {
         hover = item_at(e.motion.x, e.motion.y);
         if (int p = PopupAt(n, e.motion.x, e.motion.y); p >= 0 && p != popup) {
           popup = p;
-          left = 0;
-          for (int i = 0; i < popup; ++i)
-            left += 16 + 12 * static_cast<int>(sjis_to_utf8(m->popups[size_t(i)].label).size() / 3 + 1);
+          left = MenuPainter::PopupLeft(*m, popup);
           hover = -1;
         }
         break;
@@ -460,6 +448,9 @@ void SdlBackend::PumpEvents(IMessageSink& sink) {
             sink.Post(hwnd, WM_PAINT, 0, 0);
             Redraw(hwnd, *n);
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Redraw(hwnd, *n);
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
             n->minimised = true;
             note_native_iconic(hwnd, true);
@@ -524,10 +515,34 @@ void SdlBackend::PumpEvents(IMessageSink& sink) {
         if (msg) sink.Post(hwnd, msg, 0, point_lparam(c.x, c.y));
         break;
       }
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The renderer's textures are gone: everything is uploaded and drawn again.
+        for (auto& [h, nat] : m_natives) Redraw(h, nat);
+        break;
       default:
         break;
     }
   }
+}
+
+void SdlBackend::WaitEvents(uint32_t timeout_ms) {
+  SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(timeout_ms, 0x7FFFFFFF)));
+}
+
+void SdlBackend::Wake() {
+  if (!m_ready || m_wakeEvent == uint32_t(-1)) return;
+  SDL_Event e{};
+  e.type = m_wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+bool SdlBackend::AnyInputDown() {
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  for (int i = 0; i < count; ++i)
+    if (keys[i]) return true;
+  return SDL_GetMouseState(nullptr, nullptr) != 0 || m_abPressLatch[0] || m_abPressLatch[1] || m_abPressLatch[2];
 }
 
 bool SdlBackend::HasFocus(HWND hwnd) {
@@ -629,13 +644,7 @@ bool SdlBackend::Open(const std::string& target) { return spawn_desktop_opener(t
 
 bool SdlBackend::ReadWindowPixels(HWND hwnd, std::vector<uint8_t>& out, int& width, int& height) {
   Native* n = Find(hwnd);
-  if (!n) return false;
-  Compose(*n);
-  if (SDL_GetRendererOutputSize(n->renderer, &width, &height) != 0) return false;
-  out.assign(static_cast<size_t>(width) * height * 4, 0);
-  bool ok = SDL_RenderReadPixels(n->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4) == 0;
-  SDL_RenderPresent(n->renderer);
-  return ok;
+  return n && n->presenter->ReadPixels(out, width, height);
 }
 
 }  // namespace plat::sdl

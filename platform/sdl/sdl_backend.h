@@ -1,5 +1,6 @@
-// The interactive backend: one SDL window with a 1280x720 streaming texture, the menu strip
-// drawn by us, SDL message boxes, and the machine's clock.
+// The interactive backend: one SDL window shown through a presenter (an accelerated renderer
+// with a GPU, the window surface without), the menu strip drawn by us, SDL message boxes, and
+// the machine's clock.
 #pragma once
 #include <SDL.h>
 
@@ -9,7 +10,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/menu_font.h"
+#include "platform/sdl/menu_painter.h"
+#include "platform/sdl/sdl_edit_box.h"
+#include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace plat::sdl {
@@ -26,8 +31,11 @@ class SdlBackend : public IVideo, public IDialogs {
   void DestroyNative(HWND hwnd) override;
   void Update(HWND hwnd, const NativeWindowState& state) override;
   void PumpEvents(IMessageSink& sink) override;
-  void Present(HWND hwnd, const uint8_t* picture, const RECT& dirty) override;
+  void Present(HWND hwnd, const uint8_t* picture, const std::vector<RECT>& dirty) override;
   bool HasFocus(HWND hwnd) override;
+  void WaitEvents(uint32_t timeout_ms) override;
+  void Wake() override;
+  bool AnyInputDown() override;
   bool CursorScreen(POINT& pt) override;
   POINT ScreenToClient(HWND hwnd, POINT screen) override;
   POINT ClientToScreen(HWND hwnd, POINT client) override;
@@ -41,9 +49,12 @@ class SdlBackend : public IVideo, public IDialogs {
   bool KeyDown(int dik) override;
   bool ButtonDown(int button) override;
 
-  // What the window shows now (B,G,R,A rows of the renderer's output), for checking the
-  // presenter.
+  // What the window shows now (B,G,R,A rows), for checking the presenters.
   bool ReadWindowPixels(HWND hwnd, std::vector<uint8_t>& out, int& width, int& height);
+  // Windows made from now on present this way, whatever the machine has (tests).
+  void ForcePath(PresentPath path);
+  // "renderer" or "surface": how the window presents.
+  const char* PathName(HWND hwnd);
 
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, uint32_t type) override;
   bool Open(const std::string& target) override;
@@ -52,23 +63,26 @@ class SdlBackend : public IVideo, public IDialogs {
   struct Native {
     HWND owner = nullptr;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    std::unique_ptr<Presenter> presenter;
     NativeWindowState state;
     int mode = 0;
     RECT dest{0, 0, 1280, 720};
     int size_w = 0, size_h = 0;
     bool shown = false;
     bool minimised = false;
+    // What the last full drawing showed: a change of it draws everything again.
+    std::string look;
   };
   Native* Find(HWND hwnd);
   Native* FindBySdlId(uint32_t id, HWND* out);
   void ApplyGeometry(HWND hwnd, Native& n);
-  void Compose(Native& n);
+  PresentPath ChoosePath();
+  // The frame as it is to be shown, with popup `open` of the menu dropped down (-1: none).
+  Frame FrameOf(const Native& n, int open, int hover);
+  std::string LookOf(const Native& n) const;
   void Redraw(HWND hwnd, Native& n);
   SDL_Rect PictureRect(const Native& n) const;
   int StripHeight(const Native& n) const;
-  void DrawMenu(Native& n, int open_popup, int hover_item);
   // Runs the drop-down of one popup until an item is chosen or the menu is left.
   void MenuLoop(HWND hwnd, Native& n, int popup, IMessageSink& sink);
   int PopupAt(const Native& n, int x, int y) const;
@@ -77,6 +91,12 @@ class SdlBackend : public IVideo, public IDialogs {
   std::map<HWND, Native> m_natives;
   SdlAudio m_audio;
   std::unique_ptr<MenuFont> m_font;
+  std::unique_ptr<MenuPainter> m_painter;
+  std::unique_ptr<EditBoxPainter> m_boxPainter;
+  GpuProbe m_probe;
+  bool m_forced = false;
+  PresentPath m_path = PresentPath::Surface;
+  uint32_t m_wakeEvent = 0;
   bool m_ready = false;
   // A press whose release came before the game read the button (a quick tap): reported down once.
   bool m_abPressLatch[3] = {};

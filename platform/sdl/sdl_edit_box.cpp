@@ -1,74 +1,80 @@
 #include "platform/sdl/sdl_edit_box.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/cp932.h"
 
 namespace plat::sdl {
 namespace {
 
-constexpr uint32_t kCaretBlinkMs = 530;
-
-struct Colour {
-  uint8_t r, g, b;
-};
-
-// One run of text at x; bold by a second pass one pixel to the right. Returns its width.
-int draw_run(SDL_Renderer* r, MenuFont* font, const std::string& sjis, int x, int y, int height, Colour fg,
-             const Colour* bg, bool underline) {
-  if (sjis.empty()) return 0;
-  TextBitmap bm = font && font->Ready() ? font->Render(sjis_to_utf8(sjis), height) : TextBitmap{};
-  const int w = bm.width + 1;
-  if (bg) {
-    SDL_Rect back{x, y, w, height};
-    SDL_SetRenderDrawColor(r, bg->r, bg->g, bg->b, 255);
-    SDL_RenderFillRect(r, &back);
-  }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  for (int pass = 0; pass < 2; ++pass)
-    for (int row = 0; row < bm.height; ++row)
-      for (int col = 0; col < bm.width; ++col) {
-        const uint8_t v = bm.coverage[size_t(row) * size_t(bm.width) + size_t(col)];
-        if (!v) continue;
-        SDL_SetRenderDrawColor(r, fg.r, fg.g, fg.b, v);
-        SDL_RenderDrawPoint(r, x + col + pass, y + row);
-      }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  if (underline) {
-    SDL_SetRenderDrawColor(r, fg.r, fg.g, fg.b, 255);
-    SDL_RenderDrawLine(r, x, y + height - 2, x + w - 1, y + height - 2);
-  }
-  return w;
+void fill(Overlay& o, int x, int y, int w, int h, const uint8_t bgr[3]) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, o.width), y1 = std::min(y + h, o.height);
+  for (int j = y0; j < y1; ++j)
+    for (int i = x0; i < x1; ++i) {
+      uint8_t* p = &o.pixels[(size_t(j) * size_t(o.width) + size_t(i)) * 4];
+      p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2], p[3] = 255;
+    }
 }
+
+constexpr uint8_t kWhite[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0}, kHighlight[3] = {215, 120, 0};
+// The IME's composition font: 16 pixels, regular.
+constexpr int kCompositionHeight = 16;
 
 }  // namespace
 
-void DrawEditBox(SDL_Renderer* renderer, MenuFont* font, const EditBox& box, int top) {
+int EditBoxPainter::Run(Overlay& o, const std::string& sjis, int x, int y, int height, const uint8_t fg[3],
+                        const uint8_t* bg, bool underline) {
+  if (sjis.empty()) return 0;
+  TextBitmap bm = m_font && m_font->Ready() ? m_font->Render(sjis_to_utf8(sjis), height) : TextBitmap{};
+  const int w = bm.width + 1;
+  if (bg) fill(o, x, y, w, height, bg);
+  // Bold: the glyphs twice, the second one pixel to the right.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int r = 0; r < bm.height; ++r)
+      for (int c = 0; c < bm.width; ++c) {
+        const int a = bm.coverage[size_t(r) * size_t(bm.width) + size_t(c)];
+        const int px = x + c + pass, py = y + r;
+        if (!a || px < 0 || py < 0 || px >= o.width || py >= o.height) continue;
+        uint8_t* p = &o.pixels[(size_t(py) * size_t(o.width) + size_t(px)) * 4];
+        for (int k = 0; k < 3; ++k) p[k] = uint8_t((fg[k] * a + p[k] * (255 - a) + 127) / 255);
+      }
+  if (underline) fill(o, x, y + height - 2, w, 1, fg);
+  return w;
+}
+
+const Overlay& EditBoxPainter::Paint(const EditBox& box, int top) {
+  Painted& p = m_boxes[&box];
   const RECT& rc = box.Rect();
-  SDL_Rect area{rc.left, rc.top + top, rc.right - rc.left, rc.bottom - rc.top};
-  SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-  SDL_RenderFillRect(renderer, &area);
-  SDL_RenderSetClipRect(renderer, &area);
   const std::string& t = box.Text();
   const size_t a = std::min({box.SelStart(), box.SelEnd(), t.size()});
   const size_t b = std::min(std::max(box.SelStart(), box.SelEnd()), t.size());
+  std::string key = t + '\n' + box.Composition() + '\n' + std::to_string(a) + ' ' + std::to_string(b) + ' ' +
+                    std::to_string(box.HasFocus()) + ' ' + std::to_string(rc.left) + ',' + std::to_string(rc.top) + ',' +
+                    std::to_string(rc.right) + ',' + std::to_string(rc.bottom) + ' ' + std::to_string(top);
+  Overlay& o = p.overlay;
+  o.x = rc.left;
+  o.y = rc.top + top;
+  if (key == p.key && o.version != 0) return o;
+  p.key = std::move(key);
+  o.width = std::max<int>(1, rc.right - rc.left);
+  o.height = std::max<int>(1, rc.bottom - rc.top);
+  o.pixels.assign(size_t(o.width) * size_t(o.height) * 4, 0);
+  fill(o, 0, 0, o.width, o.height, kWhite);
   const int height = std::max(1, box.FontHeight());
-  const int y = area.y + std::max(0, (area.h - height) / 2);
-  const Colour black{0, 0, 0}, white{255, 255, 255}, highlight{0, 120, 215};
-  int x = area.x + 2;
-  x += draw_run(renderer, font, t.substr(0, a), x, y, height, black, nullptr, false);
-  x += draw_run(renderer, font, t.substr(a, b - a), x, y, height, white, &highlight, false);
-  // With nothing selected the caret stands where the two runs meet.
-  const int caret_x = x;
-  // The composition sits at the caret, underlined, in the IME's regular 16-pixel face.
-  if (box.Composing()) x += draw_run(renderer, font, box.Composition(), x, area.y + (area.h - 16) / 2, 16, black, nullptr, true);
-  draw_run(renderer, font, t.substr(b), x, y, height, black, nullptr, false);
-  if (box.HasFocus() && a == b && (SDL_GetTicks() / kCaretBlinkMs) % 2 == 0) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderDrawLine(renderer, caret_x, y, caret_x, y + height - 1);
-  }
-  SDL_RenderSetClipRect(renderer, nullptr);
+  const int y = std::max(0, (o.height - height) / 2);
+  int x = 2;
+  x += Run(o, t.substr(0, a), x, y, height, kBlack, nullptr, false);
+  x += Run(o, t.substr(a, b - a), x, y, height, kWhite, kHighlight, false);
+  // With nothing selected the caret stands where the two runs meet; the composition is there.
+  const int caret = x;
+  if (box.Composing())
+    x += Run(o, box.Composition(), x, std::max(0, (o.height - kCompositionHeight) / 2), kCompositionHeight, kBlack,
+             nullptr, true);
+  Run(o, t.substr(b), x, y, height, kBlack, nullptr, false);
+  if (box.HasFocus() && a == b && !box.Composing()) fill(o, caret, y, 1, height, kBlack);
+  ++o.version;
+  return o;
 }
 
 }  // namespace plat::sdl

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -202,6 +203,33 @@ TEST_F(AudioTest, ABufferPlayedOnceStopsAtItsEnd) {
   while (!t.events.Quiescent()) std::this_thread::yield();
   ASSERT_EQ(t.Log().size(), 1u);
   EXPECT_EQ(t.Log()[0].first, 2u);
+}
+
+// A clock that sleeps until the sound's next notification must stop on the very millisecond
+// whose stretch of the mix reaches it, not one before (nothing to answer yet) nor one after.
+TEST_F(AudioTest, TheNextNotificationsMillisecondIsTheFirstThatReachesIt) {
+  Listener t(out);
+  EXPECT_FALSE(out.NextNotificationMs());  // the clock has not begun
+  out.AdvanceToMs(7);
+  EXPECT_FALSE(out.NextNotificationMs());  // nothing plays
+  auto b = Buffer({44100, 2, 16}, 88200, Ramp);
+  const uint32_t half = 88200 * 4 / 2;
+  Notify n[] = {{0, &t.events, 0}, {half, &t.events, 1}};
+  ASSERT_TRUE(b->SetNotificationPositions(n, 2));
+  ASSERT_TRUE(b->Play(true));
+  out.AdvanceToMs(8);
+  // The mix began at frame 308 (7 ms); the half is 44,100 frames on, at frame 44,408, which
+  // the stretch up to 1,007 ms (frame 44,408) reaches and the one up to 1,006 ms (44,364) not.
+  ASSERT_EQ(out.NextNotificationMs(), std::optional<uint64_t>(1007));
+  out.AdvanceToMs(1006);
+  while (!t.events.Quiescent()) std::this_thread::yield();
+  EXPECT_EQ(t.Log().size(), 1u);
+  out.AdvanceToMs(1007);
+  while (!t.events.Quiescent()) std::this_thread::yield();
+  ASSERT_EQ(t.Log().size(), 2u);
+  EXPECT_EQ(t.Log()[1].first, 1u);
+  b->Stop();
+  EXPECT_FALSE(out.NextNotificationMs());
 }
 
 TEST_F(AudioTest, ALockKeepsWhatIsNotWrittenAndWrapsInTwoSpans) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/archive/run_tool.h"
+#include "tests/play/demo_folder.h"
 #include "tests/play/dump_reader.h"
 #include "tests/play/play_log.h"
 
@@ -47,11 +48,8 @@ std::string FromTheTitle(const std::string& input) {
 class DemoPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qor_play_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ToolRun r = run_tool("mkdemo", {std::string(QOR_SOURCE_DIR) + "/demo", (dir / "demo").string()}, dir);
-    ASSERT_EQ(r.status, 0) << r.err;
+    dir = MakeDemoFolder("qor_play");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { if (!HasFailure()) fs::remove_all(dir); }
 

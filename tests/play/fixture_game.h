@@ -1,7 +1,8 @@
 // A small game of our own for end-to-end runs: a START script written as a game author writes it
 // (UTF-8 here, Shift-JIS with CR LF on disk), pictures made by our own writers and stored loose,
 // as GRP.VKP members or packed as ".cmp" members, and a qor-headless run over it with its log,
-// its dumps and its saved files read back.
+// its dumps and its saved files read back. Every game is also played the long way (see
+// tests/play/idle_paths_test.cpp) and must give the same log and dumps.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -93,6 +94,11 @@ class FixtureGame : public ::testing::Test {
     }
     for (const auto& [path, bytes] : m_files) Put(game / path, bytes);
     std::ofstream(run.dir / "input.txt") << input;
+    // The same game the long way (the 1-ms pacing on every pass, the whole scene recomposed at
+    // every refresh), from a copy made before the first run writes its saved files.
+    const std::filesystem::path long_way = run.dir / "long";
+    std::filesystem::create_directories(long_way);
+    std::filesystem::copy(game, long_way / "game", std::filesystem::copy_options::recursive);
     run.tool = run_tool("qor-headless",
                         {"--input", (run.dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
                          (run.dir / "log.txt").string(), "--dump-dir", run.dir.string(), game.string()},
@@ -101,6 +107,17 @@ class FixtureGame : public ::testing::Test {
     EXPECT_EQ(run.tool.err.find("ERROR: AddressSanitizer"), std::string::npos) << run.tool.err;
     EXPECT_EQ(run.tool.err.find("runtime error"), std::string::npos) << run.tool.err;
     run.log = ReadLog(run.dir / "log.txt");
+    const ToolRun slow = run_tool("qor-headless",
+                                  {"--poll", "--full-redraw", "--input", (run.dir / "input.txt").string(), "--ms",
+                                   std::to_string(ms), "--log", (long_way / "log.txt").string(), "--dump-dir",
+                                   long_way.string(), (long_way / "game").string()},
+                                  long_way);
+    EXPECT_EQ(slow.status, 0) << slow.err;
+    EXPECT_EQ(slurp(run.dir / "log.txt"), slurp(long_way / "log.txt")) << "the long way plays another game";
+    for (const auto& e : std::filesystem::directory_iterator(run.dir)) {
+      if (e.path().extension() != ".png") continue;
+      EXPECT_TRUE(slurp(e.path()) == slurp(long_way / e.path().filename())) << e.path().filename();
+    }
     return run;
   }
 
