@@ -47,13 +47,14 @@ inline Bgr ColourOf(SheetColour c) { return {c.b, c.g, c.r}; }
 
 // The sounds the screens play, as loose WAVs by their path in the game folder (where one is
 // missing, every play of it asks about the file in a box): the logo's `logo_seconds` long, the
-// quit's Yes `yes_seconds`, the questions' opening sounds short.
+// quit's Yes `yes_seconds`, the questions' opening sounds long enough to be playing still when a
+// test answers.
 inline std::vector<std::pair<std::string, Bytes>> ScreenSounds(double logo_seconds = 0.5, double yes_seconds = 0.3) {
   auto wav = [](double seconds, double hz) { return WriteWav(22050, 2, 16, Pcm16(qor_test::Tone(seconds, 22050, 2, hz))); };
   return {{"se/aa_sys00.wav", wav(logo_seconds, 880)},
           {"se/aa_sys03.wav", wav(yes_seconds, 660)},
-          {"se/aa_sys04.wav", wav(0.15, 990)},
-          {"se/aa_sys07.wav", wav(0.15, 1320)}};
+          {"se/aa_sys04.wav", wav(3.0, 990)},
+          {"se/aa_sys07.wav", wav(3.0, 1320)}};
 }
 
 // Each colour byte within `tol` of the expected one (a blend at alpha 255 lands one short).
