@@ -53,7 +53,8 @@ int run_screen(CQorBase& q, IProgMode& screen, MenuRule rule, Open&& open) {
   screen.m_pMul = &q.m_abyMul[0][0];
   const int result = open(screen_context(q));
   if (q.m_pWindow) q.m_pWindow->HookList().Remove(&screen);
-  if (screen.m_bQuit) plat::post_message(q.m_hWnd, WM_CLOSE, 0, 0);
+  // A window that went (a quit signal, the end of a headless run) needs no confirmation.
+  if (screen.m_bQuit && plat::is_window_alive(q.m_hWnd)) plat::post_message(q.m_hWnd, WM_CLOSE, 0, 0);
   if (rule == MenuRule::kYesNo) {
     q.LockMenu(1);
   } else {
