@@ -10,8 +10,6 @@
 #include "platform/messages.h"
 #include "platform/name_chars.h"
 #include "platform/window.h"
-#include "screens/save_capture.h"
-#include "screens/seams.h"
 #include "script/save_slot.h"
 
 namespace {
@@ -55,7 +53,8 @@ int run_screen(CQorBase& q, IProgMode& screen, MenuRule rule, Open&& open) {
   screen.m_pMul = &q.m_abyMul[0][0];
   const int result = open(screen_context(q));
   if (q.m_pWindow) q.m_pWindow->HookList().Remove(&screen);
-  if (screen.m_bQuit) plat::post_message(q.m_hWnd, WM_CLOSE, 0, 0);
+  // A window that went (a quit signal, the end of a headless run) needs no confirmation.
+  if (screen.m_bQuit && plat::is_window_alive(q.m_hWnd)) plat::post_message(q.m_hWnd, WM_CLOSE, 0, 0);
   if (rule == MenuRule::kYesNo) {
     q.LockMenu(1);
   } else {
@@ -117,18 +116,28 @@ int CQorBase::RunMsgMode(int kind) {
 
 int CQorBase::RunSaveMode() {
   if (!m_bSaveEnabled) return 0;
-  RunSaveScreen(0);
+  CScreenSet* s = Screens();
+  if (!s) return 0;
+  run_screen(*this, s->save, MenuRule::kRunner, [&](const ScreenContext& c) {
+    ScreenContext save_ctx = c;
+    save_ctx.previous = {};
+    return s->save.Open(save_ctx, 0);
+  });
   return 1;
 }
 
 int CQorBase::RunLoadMode() {
   if (!m_bLoadEnabled) return 0;
-  return RunSaveScreen(1) != 0 ? 1 : 0;
+  CScreenSet* s = Screens();
+  if (!s) return 0;
+  const int r = run_screen(*this, s->save, MenuRule::kRunner, [&](const ScreenContext& c) { return s->save.Open(c, 1); });
+  return r != 0 ? 1 : 0;
 }
 
 int CQorBase::QuickSave() {
   if (!m_bSaveEnabled) return 0;
-  return QuickSaveSlot();
+  CScreenSet* s = Screens();
+  return s ? s->save.QuickSave(m_hWnd, DescOf(g_pVsDisplay)) : 0;
 }
 
 int CQorBase::QuickLoad() {

@@ -12,7 +12,6 @@
 #include "app/core/window.h"
 #include "app/game_data.h"
 #include "app/screen_set.h"
-#include "app/seams.h"
 #include "gfx/buffer.h"
 #include "gfx/draw_rect.h"
 #include "platform/clock.h"
@@ -78,6 +77,8 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   g_pfnRunConfigMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunConfigMode() : -1; };
   g_pfnRunCGMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunCGMode() : -1; };
   g_pfnRunHMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunHMode() : -1; };
+  g_pfnRunSaveMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunSaveMode() : 0; };
+  g_pfnRunLoadMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunLoadMode() : 0; };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;
@@ -86,7 +87,13 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   SetupFolders();
   m_szCvArchive = m_pathModule2.GetFolder() + "\\CV.VKP";
   EnsureSaveFolder(nullptr);
-  CreateSaveEditBoxes();
+  if (CScreenSet* screens = Screens()) {
+    screens->save.CreateEditWindows(m_hWnd, plat::system_metric(plat::Metric::ScreenWidth),
+                                    plat::system_metric(plat::Metric::ScreenHeight));
+    g_pfnSwitchEditWindow = [](int to_box_100) {
+      if (CScreenSet* s = Screens()) s->save.SwitchEditWindow(to_box_100);
+    };
+  }
   if (!InitEnvironment(m_hWnd, hInstance)) return 0;
   if (!InitGameData(m_hWnd, m_szCvArchive)) return 0;
   StartParkedMovieThread();
@@ -218,6 +225,7 @@ void CQorBase::Frame() {
 }
 
 void CQorBase::Teardown() {
+  g_pfnSwitchEditWindow = nullptr;
   ReleaseScreens();
   ReleaseGameData();
   ReleasePixLayers();

@@ -67,14 +67,14 @@ int32_t CQorBase::HandleWindowMessage(HWND hwnd, uint32_t msg, uintptr_t wParam,
     case WM_SOUND_END:
       OnSoundEnd(wParam);
       return 0;
-    case WM_SOUND_ERROR:
-      ShowQueuedSoundBoxes();
-      return 0;
     case QM_SAVE_SLOT:
       SaveSlotRequest(static_cast<int>(wParam));
       return 0;
     case QM_LOAD_SLOT:
       LoadSlotRequest(static_cast<int>(wParam));
+      return 0;
+    case WM_SOUND_ERROR:
+      ShowQueuedSoundBoxes();
       return 0;
     default:
       return 0;

@@ -8,9 +8,11 @@
 #include "screens/end_mode.h"
 #include "screens/h_mode.h"
 #include "screens/msg_mode.h"
+#include "screens/save_mode.h"
 
 struct CScreenSet {
   CBlandLogo logo;
+  CSaveMode save;
   CEndMode end;
   CMsgMode msg;
   CConfigMode config;

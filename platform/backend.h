@@ -64,6 +64,11 @@ class IVideo {
   virtual int32_t DesktopBitsPerPixel() = 0;
   // The modes the desktop's screen offers, in the backend's order (refresh rates may repeat a size).
   virtual std::vector<DisplayMode> DisplayModes() = 0;
+  // Text input (and the IME's candidates near `rect`, client points) while an edit box over the
+  // window has the focus.
+  virtual void TextInput(HWND hwnd, bool on, const RECT& rect) {
+    (void)hwnd, (void)on, (void)rect;
+  }
   // Polled device state.
   virtual bool KeyDown(int dik) = 0;
   virtual bool ButtonDown(int button) = 0;

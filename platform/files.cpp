@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -326,6 +327,31 @@ std::optional<std::vector<uint8_t>> read_file_nofollow(std::string_view engine_p
   int fd = ::open((dir + "/" + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   return read_open_file(fd);
+}
+
+std::optional<int64_t> saved_file_time(std::string_view engine_path) {
+  std::string dir, name;
+  if (!new_file_place(engine_path, dir, name)) return std::nullopt;
+  int fd = ::open((dir + "/" + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+LocalTime local_time(int64_t ns) {
+  const time_t secs = static_cast<time_t>(ns / 1000000000 - (ns % 1000000000 < 0 ? 1 : 0));
+  struct tm t {};
+  LocalTime r;
+  if (!localtime_r(&secs, &t)) return r;
+  r.year = t.tm_year + 1900;
+  r.month = t.tm_mon + 1;
+  r.day = t.tm_mday;
+  r.hour = t.tm_hour;
+  r.minute = t.tm_min;
+  return r;
 }
 
 bool write_file_atomic(std::string_view engine_path, const void* data, size_t size) {

@@ -42,6 +42,14 @@ bool remove_file(std::string_view engine_path);
 std::optional<std::vector<uint8_t>> read_file(std::string_view engine_path);
 // The same, but a link at the file's own name is not followed (saved files).
 std::optional<std::vector<uint8_t>> read_file_nofollow(std::string_view engine_path);
+// A saved file that opens for reading (no link followed): its last-write time in nanoseconds
+// since 1970, for ordering files by age; nullopt when it does not open.
+std::optional<int64_t> saved_file_time(std::string_view engine_path);
+// A file time as the local calendar: year, month 1-12, day, hour, minute.
+struct LocalTime {
+  int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+LocalTime local_time(int64_t ns);
 // Writes through a temporary file in the same folder (a new name, NAME.tmp<pid>-<8 hex>, made
 // by this call: never an existing file or a link), every write checked, synced and renamed over
 // the old one; false leaves the old file as it was.

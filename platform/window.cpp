@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/cp932.h"
 #include "platform/dirty_rects.h"
+#include "platform/edit_box.h"
 #include "platform/messages.h"
 #include "platform/quit_signal.h"
 #include "platform/trace.h"
@@ -195,6 +196,8 @@ void wait_for_messages(uint32_t timeout_ms) {
 
 intptr_t dispatch_message(const Msg& msg) {
   if (!msg.hwnd || !known(msg.hwnd)) return 0;
+  // The keyboard belongs to the focused edit box over the window.
+  if (route_to_edit_box(msg)) return 0;
   return send_message(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 

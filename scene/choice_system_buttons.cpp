@@ -12,7 +12,7 @@
 #include "scene/msg_input.h"
 #include "scene/msg_window.h"
 #include "scene/scene_runner.h"
-#include "scene/seams.h"
+#include "scene/save_menus.h"
 #include "scene/sprite.h"
 #include "scene/sprite_draw.h"
 #include "scene/wait_state.h"

@@ -19,8 +19,3 @@ int SaveSlotFromDisplay(int slot) {
   }
   return SaveGame(slot, pixels.data(), kThumbWidth, kThumbHeight);
 }
-
-int QuickSaveSlot() {
-  g_szSaveComment.clear();
-  return SaveSlotFromDisplay(kQuickSaveSlot);
-}

@@ -2,7 +2,5 @@
 #pragma once
 
 // Saves the game into the slot with the display screen's picture as its thumbnail and the
-// current comment (the quick save's is empty): SaveGame's result.
+// current comment: SaveGame's result.
 int SaveSlotFromDisplay(int slot);
-// The save screen's quick save: slot 100 with no comment.
-int QuickSaveSlot();

@@ -19,7 +19,7 @@
 #include "scene/msg_window.h"
 #include "scene/random.h"
 #include "scene/scene_runner.h"
-#include "scene/seams.h"
+#include "scene/save_menus.h"
 #include "scene/typewriter.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"

@@ -75,11 +75,13 @@ void switch_to(int mode, bool user_switch) {
   }
   apply_picture_placement();
   plat::draw_menu_bar(hwnd);
+  if (g_pfnSwitchEditWindow) g_pfnSwitchEditWindow(g_nScreenMode != 1);
 }
 
 }  // namespace
 
 int32_t g_nScreenMode = 0;
+void (*g_pfnSwitchEditWindow)(int) = nullptr;
 
 void CentreMainWindow() {
   if (!g_App.m_pWindow) return;

@@ -9,6 +9,9 @@
 // The display mode: 0 a window, 1 the scaled full screen, 2 the centred full screen. A setting
 // saved as word 0 of system.dat by the settings, which sit above the display code.
 extern int32_t g_nScreenMode;
+// After each display-mode switch: the save screen moves a comment being typed to the edit box of
+// the new mode (told whether the new mode is other than 1). Set by the shell; null does nothing.
+extern void (*g_pfnSwitchEditWindow)(int to_box_100);
 
 // The switches: the user's (from mode 2, through mode 0 first) and the start's and activation's.
 void SetScreenMode(HWND hwnd, int mode);

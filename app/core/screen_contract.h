@@ -14,6 +14,11 @@ extern ScreenRunFn g_pfnRunEndMode;
 extern ScreenRunFn g_pfnRunConfigMode;
 // The heroine-parameter screen in mode 0, 1 or 2; 1 when the screen's result is non-zero.
 extern int (*g_pfnRunStigmaMode)(int mode);
+// The save and load screens (CQorBase::RunSaveMode, RunLoadMode), which the shell sets when it
+// starts: save 1 when it ran, load 1 when a game was loaded, 0 when saving or loading is not
+// allowed.
+extern ScreenRunFn g_pfnRunSaveMode;
+extern ScreenRunFn g_pfnRunLoadMode;
 // The quick save of the display screen into slot 100 (CQorBase::QuickSave), which the shell sets
 // when it starts; the stand-in writes nothing and answers 0, as the runner does until the save
 // screen is built.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/cp932.h"
+#include "platform/edit_box.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/png.h"
@@ -170,9 +171,14 @@ void Runner::Apply(const InputEvent& e) {
       m_answers.push_back(e.value);
       break;
     case InputEvent::Text:
+      // Committed text ends the composition it came from.
+      set_composition("");
       if (w) {
         for (unsigned char c : utf8_to_sjis(e.text)) post_message(w, WM_CHAR, c, 1);
       }
+      break;
+    case InputEvent::Compose:
+      set_composition(e.text);
       break;
     case InputEvent::Dump:
       Dump(e.text, e.screen);

@@ -128,12 +128,13 @@ bool parse_input_line(const std::string& raw, InputEvent& out, bool& has_event, 
       return false;
     }
     e.kind = InputEvent::Answer;
-  } else if (action == "text") {
-    size_t p = line.find("text");
-    std::string rest = line.substr(p + 4);
+  } else if (action == "text" || action == "compose") {
+    // The rest of the line as it stands: committed text, or the IME's composition (none ends it).
+    size_t p = line.find(action);
+    std::string rest = line.substr(p + action.size());
     size_t s = rest.find_first_not_of(" \t");
     e.text = s == std::string::npos ? "" : rest.substr(s);
-    e.kind = InputEvent::Text;
+    e.kind = action == "text" ? InputEvent::Text : InputEvent::Compose;
   } else if (action == "dump") {
     if (args.empty() || args.size() > 2) {
       error = "dump takes NAME [display|scene|compose|previous|window]";

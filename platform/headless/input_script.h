@@ -7,7 +7,7 @@
 namespace plat::headless {
 
 struct InputEvent {
-  enum Kind { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Wheel, Menu, Close, Answer, Text, Dump, Hash, SaveSlot, LoadSlot };
+  enum Kind { KeyDown, KeyUp, Mouse, ButtonDown, ButtonUp, Wheel, Menu, Close, Answer, Text, Compose, Dump, Hash, SaveSlot, LoadSlot };
   uint32_t ms = 0;
   Kind kind = KeyDown;
   int dik = 0;       // keys

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/edit_box.h"
 #include "platform/messages.h"
 #include "platform/quit_signal.h"
 #include "platform/real_clock.h"
+#include "platform/sdl/sdl_edit_box.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_video_start.h"
 #include "platform/sdl/x11_errors.h"
@@ -91,6 +93,7 @@ SdlBackend::~SdlBackend() {
     if (n.window) SDL_DestroyWindow(n.window);
   }
   m_painter.reset();
+  m_boxPainter.reset();
   m_font.reset();
   m_audio.Close();
   if (m_ready) SDL_Quit();
@@ -123,6 +126,7 @@ bool SdlBackend::Init(std::string& error) {
   m_ready = true;
   m_font = std::make_unique<MenuFont>();
   m_painter = std::make_unique<MenuPainter>(m_font.get());
+  m_boxPainter = std::make_unique<EditBoxPainter>(m_font.get());
   m_wakeEvent = SDL_RegisterEvents(1);
   return true;
 }
@@ -172,6 +176,7 @@ SdlBackend::Native* SdlBackend::FindBySdlId(uint32_t id, HWND* out) {
 bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowState& state) {
   Native n;
   n.state = state;
+  n.owner = hwnd;
   n.window = SDL_CreateWindow(state.title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kPictureWidth, kPictureHeight + (state.menu ? kStrip : 0), SDL_WINDOW_HIDDEN);
   if (!n.window) return false;
@@ -271,6 +276,19 @@ void SdlBackend::SetPictureMode(HWND hwnd, int mode, const RECT& dest) {
   if (LookOf(*n) != n->look) Redraw(hwnd, *n);
 }
 
+void SdlBackend::TextInput(HWND hwnd, bool on, const RECT& rect) {
+  Native* n = Find(hwnd);
+  if (!on) {
+    SDL_StopTextInput();
+    return;
+  }
+  if (n) {
+    SDL_Rect r{rect.left, rect.top + StripHeight(*n), rect.right - rect.left, rect.bottom - rect.top};
+    SDL_SetTextInputRect(&r);
+  }
+  SDL_StartTextInput();
+}
+
 void SdlBackend::Present(HWND hwnd, const uint8_t* picture, const std::vector<RECT>& dirty) {
   Native* n = Find(hwnd);
   if (!n || !picture || !n->shown) return;
@@ -297,6 +315,9 @@ Frame SdlBackend::FrameOf(const Native& n, int open, int hover) {
   Frame f;
   SDL_GetWindowSize(n.window, &f.width, &f.height);
   f.picture = PictureRect(n);
+  // The edit boxes are child windows over the picture: drawn after it, never into it, and under
+  // the menu.
+  for_each_shown_edit_box(n.owner, [&](const EditBox& b) { f.overlays.push_back(&m_boxPainter->Paint(b, StripHeight(n))); });
   if (n.state.menu) {
     f.overlays.push_back(&m_painter->Strip(*n.state.menu, open));
     if (open >= 0) f.overlays.push_back(&m_painter->Popup(*n.state.menu, open, hover));
@@ -453,6 +474,17 @@ void SdlBackend::PumpEvents(IMessageSink& sink) {
       case SDL_KEYUP:
         n = FindBySdlId(e.key.windowID, &hwnd);
         if (n) TranslateKey(hwnd, e.key, sink);
+        break;
+      case SDL_TEXTINPUT:
+        // Committed text reaches the focused edit box as its CP932 bytes (what does not convert
+        // is dropped); the composition it came from is over.
+        n = FindBySdlId(e.text.windowID, &hwnd);
+        if (!n) break;
+        set_composition("");
+        for (unsigned char c : utf8_to_sjis(e.text.text)) sink.Post(hwnd, WM_CHAR, c, 1);
+        break;
+      case SDL_TEXTEDITING:
+        set_composition(e.edit.text);
         break;
       case SDL_MOUSEWHEEL: {
         n = FindBySdlId(e.wheel.windowID, &hwnd);

@@ -13,6 +13,7 @@
 #include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/menu_font.h"
 #include "platform/sdl/menu_painter.h"
+#include "platform/sdl/sdl_edit_box.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -44,6 +45,7 @@ class SdlBackend : public IVideo, public IDialogs {
   int32_t DesktopHeight() override;
   int32_t DesktopBitsPerPixel() override;
   std::vector<DisplayMode> DisplayModes() override;
+  void TextInput(HWND hwnd, bool on, const RECT& rect) override;
   bool KeyDown(int dik) override;
   bool ButtonDown(int button) override;
 
@@ -59,6 +61,7 @@ class SdlBackend : public IVideo, public IDialogs {
 
  private:
   struct Native {
+    HWND owner = nullptr;
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
     NativeWindowState state;
@@ -89,6 +92,7 @@ class SdlBackend : public IVideo, public IDialogs {
   SdlAudio m_audio;
   std::unique_ptr<MenuFont> m_font;
   std::unique_ptr<MenuPainter> m_painter;
+  std::unique_ptr<EditBoxPainter> m_boxPainter;
   GpuProbe m_probe;
   bool m_forced = false;
   PresentPath m_path = PresentPath::Surface;

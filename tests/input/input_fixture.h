@@ -14,6 +14,7 @@
 #include "app/core/key_manager.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
@@ -73,6 +74,10 @@ class InputTest : public ::testing::Test {
     q = g_App.m_pQorBase;
     // The tests drive the scene themselves.
     g_pfnSceneStep = nullptr;
+    // The save and load screens only say that they were asked for: these tests look at what the
+    // buttons and keys ask, not at the screens.
+    g_pfnRunSaveMode = [] { return RefuseScreen("save"); };
+    g_pfnRunLoadMode = [] { return RefuseScreen("load"); };
     g_nFontSize = 24;
     g_nFontWidth = 24;
     g_nPendState = 0;

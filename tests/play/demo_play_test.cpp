@@ -149,10 +149,11 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
 }
 
 // The title after the logo: each button opens its screen, and the ones not built yet are refused;
-// the galleries and the settings open and are left, the ending list shows over the title and gives
-// it back; "終了" asks through the yes/no box.
+// the load screen, the galleries and the settings open and are left, the ending list shows over
+// the title and gives it back; "終了" asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
-  std::string in = "5000 mouse 640 308\n" + Click(5050);  // load
+  // The load screen opens over the title; its cancel button closes it.
+  std::string in = "5000 mouse 640 308\n" + Click(5050) + "5200 dump load\n" + Click(5300, "right");
   // The CG gallery, left with the cancel key; the scene gallery the same, and the title again.
   in += "5500 mouse 640 368\n" + Click(5550) + Click(6500, "right");
   in += "7000 mouse 640 428\n" + Click(7050) + Click(7800, "right");
@@ -175,7 +176,11 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"load", "music"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"music"}));
+  // The load screen's background (sheet 12) beside its empty rows.
+  const DumpImage load = ReadDump(slurp(dir / "load.png"));
+  ASSERT_TRUE(load.ok);
+  EXPECT_NEAR(load.at(300, 300)[0], 250 - 16 * 12, 2);
   // The demo's own screen sounds: the logo's, and quitting's Yes.
   EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
   // Quitting with Yes ends the run once its sound has been heard, well before the limit.

@@ -18,6 +18,8 @@
 #include "app/core/qor_base.h"
 #include "app/core/screen_presenter.h"
 #include "app/core/window.h"
+#include "app/screen_set.h"
+#include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/sdl/gpu_probe.h"
@@ -255,6 +257,47 @@ TEST_P(SdlPresent, ScaledFullScreenFillsTheLargestSixteenByNineRectangle) {
     EXPECT_EQ(g.x, (c.x - p.m_nLeft) * 1280 / p.m_nWidth);
     EXPECT_EQ(g.y, (c.y - p.m_nTop) * 720 / p.m_nHeight);
   }
+}
+
+// The save screen's comment box as the confirmation shows it: over the picture, white, its text
+// selected (the selection's highlight), the picture around it untouched, and nothing of it in
+// the picture itself (so never in a thumbnail).
+TEST_P(SdlPresent, TheCommentBoxShowsOverThePictureWithItsTextSelected) {
+  CScreenSet* screens = Screens();
+  ASSERT_NE(screens, nullptr);
+  CChildEditWnd& box = screens->save.Box(100);
+  box.Show(SW_SHOW);
+  const std::string comment = plat::utf8_to_sjis("星の場面");
+  box.SetText(comment);
+  box.SetSel(0, comment.size());
+  Shot s = Show();
+  ASSERT_EQ(s.h, 740);
+  int highlight = 0, white = 0, changed_outside = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const uint8_t* p = s.at(x, y + 20);
+      const bool inside = x >= 384 && x < 384 + 512 && y >= 336 && y < 336 + 40;
+      if (!inside) {
+        changed_outside += !same_rgb(p, Card(x, y));
+        continue;
+      }
+      highlight += p[0] == 215 && p[1] == 120 && p[2] == 0;
+      white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+  EXPECT_EQ(changed_outside, 0);
+  // Four characters of 36 pixels make a highlight of well over a thousand pixels; most of the
+  // box is the white field.
+  EXPECT_GT(highlight, 1000);
+  EXPECT_GT(white, 512 * 40 / 2);
+  EXPECT_EQ(std::memcmp(plat::window_picture(g_hWnd), card.data(), card.size()), 0);
+  // Hidden, the box leaves the picture as it was and forgets its text.
+  box.Show(SW_HIDE);
+  Shot after = Show();
+  int diffs = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) diffs += !same_rgb(after.at(x, y + 20), Card(x, y));
+  EXPECT_EQ(diffs, 0);
+  EXPECT_EQ(box.GetLine(1024), "");
 }
 
 // The picture shown in the window at its place, as the picture itself (1:1) or as our scaler

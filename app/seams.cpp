@@ -1,3 +1,0 @@
-#include "app/seams.h"
-
-void CreateSaveEditBoxes() {}

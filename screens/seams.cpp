@@ -1,3 +1,0 @@
-#include "screens/seams.h"
-
-int RunSaveScreen(int) { return 0; }
