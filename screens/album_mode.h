@@ -58,11 +58,6 @@ class CAlbumModeBase : public IProgMode {
   // The page composed and faded in (15-ms steps), or drawn at once.
   void FadeInPage();
   void RedrawPage();
-  // `count` steps of at least `step_ms`: a pump, draw(i), the paint, pumping out the step; Ctrl
-  // ends the steps. False when a pump ended the screen.
-  template <class Draw>
-  bool TimedSteps(int count, uint32_t step_ms, Draw&& draw);
-
   // The OpenBegin steps, the list, the gallery's surfaces in their order, the frame flag, the
   // font and the previous picture shown; false (with `m_nResult` -1) when the gallery cannot run.
   bool OpenGallery(const ScreenContext& ctx, int32_t* in_frame);
@@ -92,17 +87,3 @@ class CAlbumModeBase : public IProgMode {
   bool PageShown(int32_t row) const { return m_nPages > 1 && row - kAlbumFirstPage < m_nPages; }
 };
 
-template <class Draw>
-bool CAlbumModeBase::TimedSteps(int count, uint32_t step_ms, Draw&& draw) {
-  for (int i = 0; i < count; ++i) {
-    if (!Pump()) return false;
-    const uint32_t start = plat::time_ms();
-    draw(i);
-    PaintAll();
-    while (plat::time_ms() - start < step_ms)
-      if (!Pump()) return false;
-    KeyDown(KEY_DECIDE);  // read without effect
-    if (KeyDown(KEY_CTRL)) break;
-  }
-  return true;
-}

@@ -9,6 +9,7 @@
 // the font, CloseSurfaces, RestoreDisplay).
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "app/core/key_manager.h"
@@ -135,7 +136,12 @@ class IProgMode : public IWinHook {
   // until 15 ms have passed; then Ctrl leaves the steps, and with `cancel_stops` the cancel key
   // too, ending the screen. False when a pump ended the screen (the picture is left as it is).
   template <class Draw>
-  bool FadeSteps(int count, Draw&& draw, bool cancel_stops = false);
+  bool FadeSteps(int count, Draw&& draw, bool cancel_stops = false) {
+    return TimedSteps(count, kFadeStepMs, std::forward<Draw>(draw), cancel_stops);
+  }
+  // The same steps, each at least `step_ms` long.
+  template <class Draw>
+  bool TimedSteps(int count, uint32_t step_ms, Draw&& draw, bool cancel_stops = false);
   // Every display byte through one row of the multiply table.
   void MultiplyToDisplay(const CBuffer& source, int32_t factor);
   // The display all zero bytes (black), painted.
@@ -150,13 +156,13 @@ class IProgMode : public IWinHook {
 };
 
 template <class Draw>
-bool IProgMode::FadeSteps(int count, Draw&& draw, bool cancel_stops) {
+bool IProgMode::TimedSteps(int count, uint32_t step_ms, Draw&& draw, bool cancel_stops) {
   for (int i = 0; i < count; ++i) {
     if (!Pump()) return false;
     const uint32_t start = plat::time_ms();
     draw(i);
     PaintAll();
-    while (plat::time_ms() - start < kFadeStepMs)
+    while (plat::time_ms() - start < step_ms)
       if (!Pump()) return false;
     KeyDown(KEY_DECIDE);  // only refreshes the key state
     if (KeyDown(KEY_CTRL)) break;
