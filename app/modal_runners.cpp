@@ -99,6 +99,12 @@ int CQorBase::RunHMode() {
   return run_screen(*this, s->scene, MenuRule::kRunner, [&](const ScreenContext& c) { return s->scene.Open(c); });
 }
 
+int CQorBase::RunBGMMode() {
+  CScreenSet* s = Screens();
+  if (!s) return -1;
+  return run_screen(*this, s->music, MenuRule::kRunner, [&](const ScreenContext& c) { return s->music.Open(c); });
+}
+
 int CQorBase::RunMsgMode(int kind) {
   if (m_bMsgModeBusy) return 2;
   CScreenSet* s = Screens();

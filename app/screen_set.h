@@ -2,6 +2,7 @@
 // that saw the window close keeps refusing to open), made when the object starts and freed when
 // it is torn down.
 #pragma once
+#include "screens/bgm_mode.h"
 #include "screens/bland_logo.h"
 #include "screens/cg_mode.h"
 #include "screens/config_mode.h"
@@ -18,6 +19,7 @@ struct CScreenSet {
   CConfigMode config;
   CCGMode cg;
   CHMode scene;
+  CBGMMode music;
 };
 
 // Null outside a run.

@@ -30,13 +30,19 @@ void PlayScreenSound(const std::string& name) {
   PlaySoundFile(0, name, "se", 0);
 }
 
-void SetMusicFadeLevel(int32_t a) {
+void SetRoomMusicLevel(int32_t a) {
   if (a >= 255) {
-    g_nBgmMode = 0;
-    g_szBgmName.clear();
     g_SoundPlayer.Stop(kMusicChannel);
     return;
   }
   const int32_t level = std::min(100, g_nBgmVolume + (100 - g_nBgmVolume) * a / 255);
   g_SoundPlayer.SetVolume(level, kMusicChannel);
+}
+
+void SetMusicFadeLevel(int32_t a) {
+  if (a >= 255) {
+    g_nBgmMode = 0;
+    g_szBgmName.clear();
+  }
+  SetRoomMusicLevel(a);
 }

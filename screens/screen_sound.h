@@ -15,3 +15,6 @@ void PlayScreenSound(const std::string& name);
 // The music's level on the way out over a screen fade (a of 0 to 254: from its set volume toward
 // silence by a / 255); at 255 and above the music stops and is forgotten (no repeat, no name).
 void SetMusicFadeLevel(int32_t a);
+// The same fade for the music room, whose music is only stopped at 255 and above: the name and
+// the repeat mode stay for whoever plays next.
+void SetRoomMusicLevel(int32_t a);

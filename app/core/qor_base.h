@@ -74,6 +74,7 @@ class CQorBase : public IWinHook {
   int RunConfigMode();
   int RunCGMode();
   int RunHMode();
+  int RunBGMMode();
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();

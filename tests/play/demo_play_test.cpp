@@ -148,23 +148,25 @@ TEST_F(DemoPlay, ClicksReadTheStoryAndTheThirdChoiceTakesItsBranch) {
   EXPECT_EQ(log.back().kind, "exit");
 }
 
-// The title after the logo: each button opens its screen, and the ones not built yet are refused;
-// the load screen, the galleries and the settings open and are left, the ending list shows over
-// the title and gives it back; "終了" asks through the yes/no box.
+// The title after the logo: each button opens its screen; the load screen, the galleries, the
+// music room and the settings open and are left, the ending list shows over the title and gives
+// it back; "終了" asks through the yes/no box.
 TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
   // The load screen opens over the title; its cancel button closes it.
   std::string in = "5000 mouse 640 308\n" + Click(5050) + "5200 dump load\n" + Click(5300, "right");
   // The CG gallery, left with the cancel key; the scene gallery the same, and the title again.
   in += "5500 mouse 640 368\n" + Click(5550) + Click(6500, "right");
   in += "7000 mouse 640 428\n" + Click(7050) + Click(7800, "right");
-  in += "9000 mouse 640 488\n" + Click(9050);  // music
-  in += "9500 mouse 640 548\n9520 dump title\n" + Click(9550) + "10200 dump endings\n" + Click(10300, "right");
-  in += "10900 dump back\n11000 mouse 640 608\n" + Click(11050) + "11400 dump settings\n" + Click(11500, "right");
-  in += "12000 mouse 640 668\n" + Click(12050) + "12400 mouse 576 410\n" + Click(12450);
+  // The music room: its first track played, then left with the cancel button.
+  in += "9000 mouse 640 488\n" + Click(9050) + "9400 mouse 602 91\n" + Click(9450) + "9700 dump music\n";
+  in += Click(9800, "right");
+  in += "10500 mouse 640 548\n10520 dump title\n" + Click(10550) + "11200 dump endings\n" + Click(11300, "right");
+  in += "11900 dump back\n12000 mouse 640 608\n" + Click(12050) + "12400 dump settings\n" + Click(12500, "right");
+  in += "13000 mouse 640 668\n" + Click(13050) + "13400 mouse 576 410\n" + Click(13450);
   // The title shows once the logo (its sound and a second longer) is over.
   std::ofstream(dir / "input.txt") << Shift(in, 1000);
   const ToolRun r = run_tool("qor-headless",
-                             {"--input", (dir / "input.txt").string(), "--ms", "18000", "--log", (dir / "log.txt").string(),
+                             {"--input", (dir / "input.txt").string(), "--ms", "19000", "--log", (dir / "log.txt").string(),
                               "--dump-dir", dir.string(), (dir / "demo").string()},
                              dir);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -176,16 +178,24 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     EXPECT_NE(l.kind, "box") << l.rest;
     EXPECT_NE(l.kind, "text") << l.rest;
   }
-  EXPECT_EQ(refused, (std::vector<std::string>{"music"}));
+  EXPECT_TRUE(refused.empty()) << refused.front();
   // The load screen's background (sheet 12) beside its empty rows.
   const DumpImage load = ReadDump(slurp(dir / "load.png"));
   ASSERT_TRUE(load.ok);
   EXPECT_NEAR(load.at(300, 300)[0], 250 - 16 * 12, 2);
-  // The demo's own screen sounds: the logo's, and quitting's Yes.
-  EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "3\tplay\taa_sys03.wav"}));
+  // The demo's own screen sounds: the logo's, the music room's first track (the title has no
+  // music to bring back), and quitting's Yes.
+  EXPECT_EQ(played, (std::vector<std::string>{"3\tplay\taa_sys00.ogg", "0\tplay\tbgm01.ogg", "3\tplay\taa_sys03.wav"}));
   // Quitting with Yes ends the run once its sound has been heard, well before the limit.
   EXPECT_EQ(log.back().kind, "exit");
-  EXPECT_LT(log.back().ms, 17000);
+  EXPECT_LT(log.back().ms, 18000);
+  // The music room's background (sheet 9) and its first track as the current one (sheet 11,
+  // cell 0, the third look).
+  const DumpImage music = ReadDump(slurp(dir / "music.png"));
+  ASSERT_TRUE(music.ok);
+  EXPECT_NEAR(music.at(300, 150)[0], 250 - 16 * 9, 2);
+  EXPECT_NEAR(music.at(381, 77)[0], 250 - 16 * 11, 2);
+  EXPECT_NEAR(music.at(381, 77)[2], 40 + 48 * 2, 2);
   const DumpImage title = ReadDump(slurp(dir / "title.png")), endings = ReadDump(slurp(dir / "endings.png")),
                   back = ReadDump(slurp(dir / "back.png")), settings = ReadDump(slurp(dir / "settings.png"));
   ASSERT_TRUE(title.ok && endings.ok && back.ok && settings.ok);
