@@ -11,7 +11,6 @@
 #include "sound/sound_request.h"
 #include "sound/sound_settings.h"
 #include "tests/screens/screen_fixture.h"
-#include "tools/writers/vkp_writer.h"
 
 namespace {
 
@@ -30,12 +29,7 @@ class BgmMode : public ScreenTest {
     // Half a second each; the seventh plays long enough to be looked at.
     for (int t = 1; t <= 8; ++t) game.Write("bgm/bgm0" + std::to_string(t) + ".wav", Tone(t == 7 ? 3 : 0.5, 200 + 50 * t));
     game.Write("bgm/game.wav", Tone(20, 110));
-    if (!m_Archive.empty()) {
-      Bytes vkp;
-      std::string why;
-      ASSERT_TRUE(WriteVkp(m_Archive, &vkp, &why)) << why;
-      game.Write("BGM.VKP", std::string(vkp.begin(), vkp.end()));
-    }
+    if (!m_Archive.empty()) ASSERT_TRUE(WriteArchive("BGM.VKP", m_Archive));
     ScreenTest::SetUp();
     Picture("bgmm_bk.bmp", FlatBmp(uint8_t(kRoomBackground[0]), uint8_t(kRoomBackground[1]), uint8_t(kRoomBackground[2])));
     Picture("bgmm_cp.abm", WriteAbm32(712, 168, DrawSheet(712, 168, kControlSheet,
@@ -229,20 +223,16 @@ TEST_F(BgmMode, LeavingStartsTheScriptsMusicAgainByName) {
   }
 }
 
-TEST_F(BgmMode, TheRoomsMusicFallsFromItsVolumeAndOnlyStopsAtTheEnd) {
+// The room's fade lowers the music as the scene gallery's does (its levels are tested there), but
+// at its end only stops it: what plays next is the room's, or the game's, to say.
+TEST_F(BgmMode, TheRoomsFadeOnlyStopsTheMusicAtItsEnd) {
   ASSERT_EQ(PlaySoundFile(0, "game", "bgm", 0), 1);
-  struct Case {
-    int32_t volume, a, level;
-  } cases[] = {{0, 31, 12}, {0, 223, 87}, {40, 31, 47}, {40, 127, 69}, {100, 31, 100}};
-  for (const Case& c : cases) {
-    g_nBgmVolume = c.volume;
-    SetRoomMusicLevel(c.a);
-    EXPECT_EQ(g_SoundPlayer.m_aChannel[kMusicChannel].m_nLevel, c.level) << c.volume << " " << c.a;
-  }
+  g_nBgmVolume = 40;
+  SetRoomMusicLevel(127);
+  EXPECT_EQ(g_SoundPlayer.m_aChannel[kMusicChannel].m_nLevel, 69);
   g_nBgmVolume = 0;
   SetRoomMusicLevel(255);
   EXPECT_FALSE(g_SoundPlayer.Busy(kMusicChannel));
-  // What plays next is the caller's to say.
   EXPECT_EQ(g_szBgmName, "game.wav");
   EXPECT_EQ(g_nBgmMode, 2);
 

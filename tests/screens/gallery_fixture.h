@@ -7,7 +7,6 @@
 
 #include "tests/screens/screen_fixture.h"
 #include "tools/writers/album_writer.h"
-#include "tools/writers/vkp_writer.h"
 
 namespace screen_test {
 
@@ -89,12 +88,7 @@ inline Bytes FrameSet() {
 class GalleryTest : public ScreenTest {
  protected:
   void SetUp() override {
-    if (!m_Archived.empty()) {
-      Bytes vkp;
-      std::string why;
-      ASSERT_TRUE(WriteVkp(m_Archived, &vkp, &why)) << why;
-      game.Write("SCR.VKP", std::string(vkp.begin(), vkp.end()));
-    }
+    if (!m_Archived.empty()) ASSERT_TRUE(WriteArchive("SCR.VKP", m_Archived));
     ScreenTest::SetUp();
   }
 

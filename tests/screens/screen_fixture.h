@@ -27,6 +27,7 @@
 #include "tests/sound/sound_env.h"
 #include "tools/writers/image_writers.h"
 #include "tools/writers/sheet_writer.h"
+#include "tools/writers/vkp_writer.h"
 
 namespace screen_test {
 
@@ -90,6 +91,14 @@ class ScreenTest : public ::testing::Test {
   }
 
  public:
+  // An archive of the game folder, written before SetUp opens the archives.
+  ::testing::AssertionResult WriteArchive(const std::string& name, const std::vector<VkpMember>& members) {
+    Bytes vkp;
+    std::string why;
+    if (!WriteVkp(members, &vkp, &why)) return ::testing::AssertionFailure() << name << ": " << why;
+    game.Write(name, std::string(vkp.begin(), vkp.end()));
+    return ::testing::AssertionSuccess();
+  }
   void Picture(const std::string& name, const Bytes& data) {
     game.Write("grp/" + name, std::string(data.begin(), data.end()));
     plat::invalidate_path_cache();
