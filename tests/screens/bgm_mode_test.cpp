@@ -29,7 +29,9 @@ class BgmMode : public ScreenTest {
     // Half a second each; the seventh plays long enough to be looked at.
     for (int t = 1; t <= 8; ++t) game.Write("bgm/bgm0" + std::to_string(t) + ".wav", Tone(t == 7 ? 3 : 0.5, 200 + 50 * t));
     game.Write("bgm/game.wav", Tone(20, 110));
-    if (!m_Archive.empty()) ASSERT_TRUE(WriteArchive("BGM.VKP", m_Archive));
+    if (!m_Archive.empty()) {
+      ASSERT_TRUE(WriteArchive("BGM.VKP", m_Archive));
+    }
     ScreenTest::SetUp();
     Picture("bgmm_bk.bmp", FlatBmp(uint8_t(kRoomBackground[0]), uint8_t(kRoomBackground[1]), uint8_t(kRoomBackground[2])));
     Picture("bgmm_cp.abm", WriteAbm32(712, 168, DrawSheet(712, 168, kControlSheet,

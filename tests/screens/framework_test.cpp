@@ -304,6 +304,10 @@ TEST_F(Framework, ASurfaceThatCannotBeMadeIsNamedAndTheScreenDoesNotRun) {
       {"yes/no", 4, "Back Surface の作成に失敗しました。"},
       {"yes/no", 5, "YesNo Surface の作成に失敗しました。"},
       {"logo", 1, "Back Surface の作成に失敗しました。"},
+      {"music", 1, "Back Surface の作成に失敗しました。"},
+      {"music", 2, "Chip Surface の作成に失敗しました。"},
+      {"music", 3, "BGMボタン Surface の作成に失敗しました。"},
+      {"music", 4, "Backup Surface の作成に失敗しました。"},
   };
   SetSurfaceAllocator(failing_alloc);
   for (const Case& c : cases) {
@@ -317,6 +321,8 @@ TEST_F(Framework, ASurfaceThatCannotBeMadeIsNamedAndTheScreenDoesNotRun) {
     if (screen == "logo") {
       q->RunBrandLogo();
       EXPECT_EQ(Screens()->logo.m_nResult, -1);
+    } else if (screen == "music") {
+      EXPECT_EQ(q->RunBGMMode(), -1);
     } else {
       EXPECT_EQ(screen == "ending" ? q->RunEndMode() : q->RunMsgMode(1), -1);
     }

@@ -88,7 +88,9 @@ inline Bytes FrameSet() {
 class GalleryTest : public ScreenTest {
  protected:
   void SetUp() override {
-    if (!m_Archived.empty()) ASSERT_TRUE(WriteArchive("SCR.VKP", m_Archived));
+    if (!m_Archived.empty()) {
+      ASSERT_TRUE(WriteArchive("SCR.VKP", m_Archived));
+    }
     ScreenTest::SetUp();
   }
 
