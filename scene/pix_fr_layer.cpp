@@ -74,13 +74,7 @@ void CPixFrLayer::Draw(CBuffer* view, int advance) {
     // pieces across and two down.
     const int64_t W = img->Width(), H = img->Height();
     const int32_t ix = int32_t(wrap(-int64_t(m_nOffsetX), W)), iy = int32_t(wrap(-int64_t(m_nOffsetY), H));
-    const int32_t w1 = int32_t(std::min<int64_t>(1280, W - ix)), h1 = int32_t(std::min<int64_t>(720, H - iy));
-    BlendFadeRect32(view, 0, 0, w1, h1, img, ix, iy, m_nAlpha);
-    if (w1 < 1280) BlendFadeRect32(view, w1, 0, 1280 - w1, h1, img, 0, iy, m_nAlpha);
-    if (h1 < 720) {
-      BlendFadeRect32(view, 0, h1, w1, 720 - h1, img, ix, 0, m_nAlpha);
-      if (w1 < 1280) BlendFadeRect32(view, w1, h1, 1280 - w1, 720 - h1, img, 0, 0, m_nAlpha);
-    }
+    BlendFadeWrapped32(view, img, ix, iy, m_nAlpha);
     m_nOffsetX += m_nDx;
     if (m_nOffsetX < -1280) m_nOffsetX = img->Width();
     else if (m_nOffsetX > img->Width()) m_nOffsetX = -1280;
