@@ -1,6 +1,7 @@
 // Alpha blits: by the source alpha, by the source alpha scaled by an opacity, and over a
 // separate background.
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/blit.h"
 #include "gfx/pixel_kernels.h"
@@ -28,7 +29,7 @@ void blend_rows(CBuffer* dst, const CBuffer* src, const BlitRect& r, int32_t p) 
 // Each destination row is blended from its two pieces of the wrapped source before the next
 // row: one pass over the destination instead of one per piece.
 template <Weight W>
-void blend_wrapped_rows(CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy, int32_t p) {
+void blend_wrapped_rows(CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy, int32_t p, CBuffer* copy) {
   const int32_t w = dst->Width(), h = dst->Height(), sh = src->Height();
   const int32_t left = std::min(w, src->Width() - sx), right = w - left;
   // Each piece takes the formula a blit of its own width would.
@@ -37,6 +38,7 @@ void blend_wrapped_rows(CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy
     const int32_t ry = sy + y < sh ? sy + y : sy + y - sh;
     blend_span<W>(dst->At(0, y), src->At(sx, ry), left, pair_left, p);
     if (right > 0) blend_span<W>(dst->At(left, y), src->At(0, ry), right, pair_right, p);
+    if (copy) std::memcpy(copy->At(0, y), dst->At(0, y), size_t(w) * 4);
   }
 }
 }  // namespace
@@ -73,12 +75,17 @@ void BlendBufferAlpha(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h
   }
 }
 
-void BlendFadeWrapped32(CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy, int32_t opacity) {
+bool BlendFadeWrapped32(CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy, int32_t opacity,
+                        CBuffer* copy) {
   if (!dst || !src || !dst->m_pcPix || !src->m_pcPix || dst->m_wBytesPerPixel != 4 || src->m_wBytesPerPixel != 4)
-    return;
+    return false;
+  if (copy && (!copy->m_pcPix || copy->m_wBytesPerPixel != 4 || copy->Width() != dst->Width() ||
+               copy->Height() != dst->Height()))
+    return false;
   if (dst->Width() <= 0 || dst->Height() <= 0 || src->Width() < dst->Width() || src->Height() < dst->Height())
-    return;
-  if (sx < 0 || sy < 0 || sx >= src->Width() || sy >= src->Height()) return;
-  if (opacity >= 255) blend_wrapped_rows<Weight::SrcAlpha>(dst, src, sx, sy, 0);
-  else blend_wrapped_rows<Weight::SrcAlphaScaled>(dst, src, sx, sy, opacity < 0 ? 0 : opacity);
+    return false;
+  if (sx < 0 || sy < 0 || sx >= src->Width() || sy >= src->Height()) return false;
+  if (opacity >= 255) blend_wrapped_rows<Weight::SrcAlpha>(dst, src, sx, sy, 0, copy);
+  else blend_wrapped_rows<Weight::SrcAlphaScaled>(dst, src, sx, sy, opacity < 0 ? 0 : opacity, copy);
+  return true;
 }

@@ -361,15 +361,19 @@ TEST(Blits, AWrappedBlendIsItsFourPiecesBlittedApart) {
         TestImage dst(c.w, c.h, 4, &mmx), src(c.sw, c.sh);
         dst.randomise(rng);
         src.randomise(rng);
-        TestImage want(dst);
+        TestImage want(dst), copied(dst), copy(c.w, c.h);
         pieces(&want.buf, &src.buf, c.sx, c.sy, p);
-        BlendFadeWrapped32(&dst.buf, &src.buf, c.sx, c.sy, p);
+        EXPECT_TRUE(BlendFadeWrapped32(&dst.buf, &src.buf, c.sx, c.sy, p));
         ASSERT_EQ(dst.px, want.px) << c.w << "x" << c.h << " from " << c.sw << "x" << c.sh << " at " << c.sx << ","
                                    << c.sy << " mmx " << mmx << " p " << p;
+        // With a copy: the same blend, and the copy holds every finished row.
+        BlendFadeWrapped32(&copied.buf, &src.buf, c.sx, c.sy, p, &copy.buf);
+        ASSERT_EQ(copied.px, want.px);
+        ASSERT_EQ(copy.px, want.px);
       }
 }
 
-TEST(Blits, AWrappedBlendNeedsASourceThatCoversTheDestination) {
+TEST(Blits, AWrappedBlendNeedsASourceThatCoversTheDestinationAndACopyOfItsSize) {
   int32_t mmx = 1;
   std::mt19937 rng(9);
   TestImage dst(20, 10, 4, &mmx), small(19, 10), short_(20, 9);
@@ -377,11 +381,13 @@ TEST(Blits, AWrappedBlendNeedsASourceThatCoversTheDestination) {
   small.randomise(rng);
   short_.randomise(rng);
   const std::vector<uint8_t> before = dst.px;
-  BlendFadeWrapped32(&dst.buf, &small.buf, 0, 0, 255);
-  BlendFadeWrapped32(&dst.buf, &short_.buf, 0, 0, 255);
-  TestImage big(30, 15);
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &small.buf, 0, 0, 255));
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &short_.buf, 0, 0, 255));
+  TestImage big(30, 15), narrow_copy(19, 10);
   big.randomise(rng);
-  BlendFadeWrapped32(&dst.buf, &big.buf, 30, 0, 255);
-  BlendFadeWrapped32(&dst.buf, &big.buf, 0, -1, 255);
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &big.buf, 30, 0, 255));
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &big.buf, 0, -1, 255));
+  // A copy that could not hold the rows: nothing is drawn, nothing is copied.
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &big.buf, 0, 0, 255, &narrow_copy.buf));
   EXPECT_EQ(dst.px, before);
 }
