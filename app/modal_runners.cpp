@@ -99,6 +99,14 @@ int CQorBase::RunHMode() {
   return run_screen(*this, s->scene, MenuRule::kRunner, [&](const ScreenContext& c) { return s->scene.Open(c); });
 }
 
+int CQorBase::RunStigmaMode(int mode) {
+  CScreenSet* s = Screens();
+  if (!s) return -1;
+  const int r =
+      run_screen(*this, s->stigma, MenuRule::kRunner, [&](const ScreenContext& c) { return s->stigma.Open(c, mode); });
+  return r != 0 ? 1 : 0;
+}
+
 int CQorBase::RunMsgMode(int kind) {
   if (m_bMsgModeBusy) return 2;
   CScreenSet* s = Screens();

@@ -9,6 +9,7 @@
 #include "screens/h_mode.h"
 #include "screens/msg_mode.h"
 #include "screens/save_mode.h"
+#include "screens/stigma_mode.h"
 
 struct CScreenSet {
   CBlandLogo logo;
@@ -18,6 +19,7 @@ struct CScreenSet {
   CConfigMode config;
   CCGMode cg;
   CHMode scene;
+  CStigmaMode stigma;
 };
 
 // Null outside a run.

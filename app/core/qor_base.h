@@ -74,6 +74,8 @@ class CQorBase : public IWinHook {
   int RunConfigMode();
   int RunCGMode();
   int RunHMode();
+  // The heroine-parameter screen in a mode; 1 when its result is non-zero.
+  int RunStigmaMode(int mode);
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();
