@@ -66,6 +66,20 @@ inline ::testing::AssertionResult Near(const Bgr& got, const Bgr& want, int tol 
   return ::testing::AssertionSuccess();
 }
 
+// From now on the n-th surface a screen makes (counting from 1) cannot be made; the fixture's
+// TearDown gives the buffers their own allocation back.
+inline int g_nFailSurfaceAt = 0;
+inline int g_nSurfacesMade = 0;
+inline int FailingSurfaceAlloc(CBuffer* s, int32_t w, int32_t h) {
+  if (++g_nSurfacesMade == g_nFailSurfaceAt) return 1;
+  return s->Create(1, h, w, &g_App.m_nUseMmx);
+}
+inline void FailSurfaceAt(int n) {
+  g_nFailSurfaceAt = n;
+  g_nSurfacesMade = 0;
+  SetSurfaceAllocator(FailingSurfaceAlloc);
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -349,13 +349,6 @@ TEST_F(StigmaMode, ModeOneWithNothingChangedShowsNothingAndWritesTheValues) {
   EXPECT_EQ(q->RunStigmaMode(0), 0);
 }
 
-int fail_surface_at = 0;
-int counted_surfaces = 0;
-int failing_alloc(CBuffer* s, int32_t w, int32_t h) {
-  if (++counted_surfaces == fail_surface_at) return 1;
-  return s->Create(1, h, w, &g_App.m_nUseMmx);
-}
-
 // Every way out writes the new values and their shown copies, except a surface that cannot be
 // made (its box, and the screen does not run).
 TEST_F(StigmaMode, EveryWayOutWritesTheValues) {
@@ -372,16 +365,10 @@ TEST_F(StigmaMode, EveryWayOutWritesTheValues) {
       {"the window closing", 0, [](StigmaMode&, ProbedStigma& s) { s.close_step = 105; }, -1, true, {}},
       {"a missing picture", 0, [](StigmaMode& t, ProbedStigma&) { t.game.Write("grp/sti_cp.abm", ""); }, -1, true, {}},
       {"no mask surface", 0,
-       [](StigmaMode&, ProbedStigma&) {
-         fail_surface_at = 3;
-         SetSurfaceAllocator(failing_alloc);
-       },
+       [](StigmaMode&, ProbedStigma&) { FailSurfaceAt(3); },
        -1, false, {"メッセージ\tMask Surface の作成に失敗しました。\tok"}},
       {"no backup surface", 0,
-       [](StigmaMode&, ProbedStigma&) {
-         fail_surface_at = 5;
-         SetSurfaceAllocator(failing_alloc);
-       },
+       [](StigmaMode&, ProbedStigma&) { FailSurfaceAt(5); },
        -1, false, {"メッセージ\tBackup Surface の作成に失敗しました。\tok"}},
   };
   for (const Case& c : cases) {
@@ -389,7 +376,6 @@ TEST_F(StigmaMode, EveryWayOutWritesTheValues) {
     Pictures();
     Vars({{"iHeroA_01", 4}, {"iHeroA_prm", 4}, {"iHeroD_prm", 4}});
     ProbedStigma s;
-    counted_surfaces = 0;
     c.arrange(*this, s);
     m_logStart = runner->LogLines().size();
     EXPECT_EQ(Open(s, c.mode), c.result);
