@@ -67,15 +67,6 @@ class ProbeScreen : public IProgMode {
 
 class Framework : public ScreenTest {
  protected:
-  ScreenContext Context() {
-    ScreenContext c;
-    c.hwnd = q->m_hWnd;
-    c.hooks = &q->m_pWindow->HookList();
-    c.keys = q->m_pKeyManager;
-    c.display = DescOf(g_pVsDisplay);
-    c.back = DescOf(q->m_pBackBuffer);
-    return c;
-  }
   int Open(ProbeScreen& s) {
     s.m_pMul = &q->m_abyMul[0][0];
     const int r = s.Open(Context());

@@ -14,6 +14,7 @@
 #include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/core/window.h"
 #include "app/screen_set.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
@@ -123,6 +124,18 @@ class ScreenTest : public ::testing::Test {
     At(ms + 50, "key up " + key);
   }
   uint32_t Now() { return runner->Clock().Now(); }
+  // What a runner hands a screen it opens: the window, its hooks and keys, the display, the back
+  // buffer and the previous picture.
+  ScreenContext Context() {
+    ScreenContext c;
+    c.hwnd = q->m_hWnd;
+    c.hooks = &q->m_pWindow->HookList();
+    c.keys = q->m_pKeyManager;
+    c.display = DescOf(g_pVsDisplay);
+    c.back = DescOf(q->m_pBackBuffer);
+    c.previous = DescOf(g_pVsPrevious);
+    return c;
+  }
   // A dump of the display `ms` from now, and reading it back once the time has passed.
   void DumpAt(uint32_t ms, const std::string& name) { At(ms, "dump " + name); }
   DumpImage Dumped(const std::string& name) { return ReadDump(slurp(game.path / (name + ".png"))); }

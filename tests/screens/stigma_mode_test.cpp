@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/core/window.h"
 #include "platform/messages.h"
 #include "screens/stigma_mode.h"
 #include "script/script_state.h"
@@ -125,15 +124,8 @@ class StigmaMode : public ScreenTest {
   }
 
   int Open(ProbedStigma& s, int32_t mode) {
-    ScreenContext c;
-    c.hwnd = q->m_hWnd;
-    c.hooks = &q->m_pWindow->HookList();
-    c.keys = q->m_pKeyManager;
-    c.display = DescOf(g_pVsDisplay);
-    c.back = DescOf(q->m_pBackBuffer);
-    c.previous = DescOf(g_pVsPrevious);
     s.m_pMul = &q->m_abyMul[0][0];
-    const int r = s.Open(c, mode);
+    const int r = s.Open(Context(), mode);
     q->m_pWindow->HookList().Remove(&s);
     return r;
   }
