@@ -10,6 +10,7 @@
 #include "gfx/mul255.h"
 #include "gfx/virtual_screen.h"
 #include "platform/clock.h"
+#include "platform/display_lost.h"
 #include "platform/files.h"
 #include "platform/font_list.h"
 #include "platform/messages.h"
@@ -38,6 +39,14 @@
 namespace {
 
 bool s_bGameDataReady = false;
+
+// The saved files as the teardown writes them, when the display is lost and no teardown can run.
+void SaveFilesOnDisplayLoss() {
+  if (!s_bGameDataReady) return;
+  FlushGlobalData();
+  SaveReadData();
+  SaveSystemData();
+}
 
 // The read marks and the global variables were loaded before the script engine's lists are
 // made; they are carried over that set-up.
@@ -144,12 +153,14 @@ int InitGameData(HWND hwnd, const std::string& cv_archive) {
   g_pfnSceneStep = SceneResetCallback;
   g_pfnBeforePumpPass = FlushGlobalData;
   s_bGameDataReady = true;
+  plat::set_display_lost_hook(SaveFilesOnDisplayLoss);
   return 1;
 }
 
 void ReleaseGameData() {
   if (!s_bGameDataReady) return;
   s_bGameDataReady = false;
+  plat::set_display_lost_hook(nullptr);
   // The last globals the script changed, before anything else is let go.
   FlushGlobalData();
   g_pfnBeforePumpPass = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/quit_signal.h"
 #include "platform/sdl/menu_font.h"
 #include "platform/sdl/sdl_video_start.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace plat::sdl {
 namespace {
@@ -326,7 +327,8 @@ int sdl_box(SDL_Window* owner, const std::string& text, const std::string& capti
 
 int show_message_box(SDL_Window* owner, MenuFont* font, const std::string& text_utf8,
                      const std::string& caption_utf8, uint32_t type, const std::function<void()>& repaint) {
-  if (video_is_invisible()) return 0;
+  // Told on standard error by the caller, as a box nobody can see.
+  if (video_is_invisible() || x11_display_lost()) return 0;
   int answer = 0;
   bool ours = false;
   if (font && font->Ready()) {

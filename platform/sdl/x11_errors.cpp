@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/display_lost.h"
 
 namespace plat::sdl {
 namespace {
@@ -17,13 +20,19 @@ int on_protocol_error(Display* display, XErrorEvent* e) {
   return 0;
 }
 
+std::atomic<bool> g_lost{false};
+
 int on_io_error(Display*) {
   std::fprintf(stderr, "qor: the connection to the X display is lost\n");
-  // Xlib ends the program once this returns.
+  g_lost.store(true);
+  // The saved files, which need no display; Xlib ends the program once this returns.
+  plat::run_display_lost_hook();
   return 0;
 }
 
 }  // namespace
+
+bool x11_display_lost() { return g_lost.load(); }
 
 void install_x11_error_handlers() {
   const char* driver = SDL_GetCurrentVideoDriver();

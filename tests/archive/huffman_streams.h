@@ -19,7 +19,10 @@ struct Bits {
 
 // The decoded length n, then the stream.
 inline std::vector<uint8_t> container(uint32_t n, const std::vector<uint8_t>& stream) {
-  std::vector<uint8_t> b = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+  // Room for both at once: growing a 4-byte vector here draws a wrong bounds warning from GCC 12.
+  std::vector<uint8_t> b;
+  b.reserve(4 + stream.size());
+  for (int shift : {0, 8, 16, 24}) b.push_back(uint8_t(n >> shift));
   b.insert(b.end(), stream.begin(), stream.end());
   return b;
 }

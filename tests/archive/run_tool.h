@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct ToolRun {
@@ -35,6 +36,24 @@ inline ToolRun run_tool(const std::string& tool, const std::vector<std::string>&
   std::filesystem::remove(cwd / ".tool_out");
   std::filesystem::remove(cwd / ".tool_err");
   return r;
+}
+
+// One run of a tool for run_tools_together; its cwd takes the run's captured output.
+struct ToolCall {
+  std::string tool;
+  std::vector<std::string> args;
+  std::filesystem::path cwd;
+};
+
+// The runs side by side, each in its own folder, their results in the same order once all ended:
+// runs that do not depend on each other take the time of the longest one.
+inline std::vector<ToolRun> run_tools_together(const std::vector<ToolCall>& calls) {
+  std::vector<ToolRun> runs(calls.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < calls.size(); ++i)
+    threads.emplace_back([&calls, &runs, i] { runs[i] = run_tool(calls[i].tool, calls[i].args, calls[i].cwd); });
+  for (std::thread& t : threads) t.join();
+  return runs;
 }
 
 inline int count_lines(const std::string& s) {

@@ -99,19 +99,22 @@ class FixtureGame : public ::testing::Test {
     const std::filesystem::path long_way = run.dir / "long";
     std::filesystem::create_directories(long_way);
     std::filesystem::copy(game, long_way / "game", std::filesystem::copy_options::recursive);
-    run.tool = run_tool("qor-headless",
-                        {"--input", (run.dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
-                         (run.dir / "log.txt").string(), "--dump-dir", run.dir.string(), game.string()},
-                        run.dir);
+    // Both at once: neither reads what the other writes.
+    std::vector<ToolRun> runs = run_tools_together(
+        {{"qor-headless",
+          {"--input", (run.dir / "input.txt").string(), "--ms", std::to_string(ms), "--log",
+           (run.dir / "log.txt").string(), "--dump-dir", run.dir.string(), game.string()},
+          run.dir},
+         {"qor-headless",
+          {"--poll", "--full-redraw", "--input", (run.dir / "input.txt").string(), "--ms", std::to_string(ms),
+           "--log", (long_way / "log.txt").string(), "--dump-dir", long_way.string(), (long_way / "game").string()},
+          long_way}});
+    run.tool = runs[0];
     EXPECT_EQ(run.tool.status, 0) << run.tool.err;
     EXPECT_EQ(run.tool.err.find("ERROR: AddressSanitizer"), std::string::npos) << run.tool.err;
     EXPECT_EQ(run.tool.err.find("runtime error"), std::string::npos) << run.tool.err;
     run.log = ReadLog(run.dir / "log.txt");
-    const ToolRun slow = run_tool("qor-headless",
-                                  {"--poll", "--full-redraw", "--input", (run.dir / "input.txt").string(), "--ms",
-                                   std::to_string(ms), "--log", (long_way / "log.txt").string(), "--dump-dir",
-                                   long_way.string(), (long_way / "game").string()},
-                                  long_way);
+    const ToolRun& slow = runs[1];
     EXPECT_EQ(slow.status, 0) << slow.err;
     EXPECT_EQ(slurp(run.dir / "log.txt"), slurp(long_way / "log.txt")) << "the long way plays another game";
     for (const auto& e : std::filesystem::directory_iterator(run.dir)) {

@@ -154,8 +154,9 @@ class IdlePaths : public ::testing::TestWithParam<Game> {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
-  // One run on a fresh copy of the game (saved files start the same), its log and dumps in `out`.
-  void Play(const std::string& out, const std::vector<std::string>& extra) {
+  // One run on a fresh copy of the game (saved files start the same), its log and dumps in `out`
+  // (the folder it runs in).
+  ToolCall Run(const std::string& out, const std::vector<std::string>& extra) {
     const Game& g = GetParam();
     const fs::path game = dir / ("game-" + out);
     fs::copy(dir / "demo", game, fs::copy_options::recursive);
@@ -165,24 +166,30 @@ class IdlePaths : public ::testing::TestWithParam<Game> {
     for (int ms : {g.ms / 3, g.ms / 2 + 17, g.ms - 301})
       for (const char* screen : {"display", "window"})
         input += std::to_string(ms) + " dump " + screen + std::to_string(ms) + " " + screen + "\n";
-    std::ofstream(dir / "input.txt") << input;
-    std::vector<std::string> args = {"--input", (dir / "input.txt").string(), "--ms", std::to_string(g.ms),
+    std::ofstream(dir / out / "input.txt") << input;
+    std::vector<std::string> args = {"--input", (dir / out / "input.txt").string(), "--ms", std::to_string(g.ms),
                                      "--log", (dir / out / "log.txt").string(), "--dump-dir", (dir / out).string()};
     args.insert(args.end(), g.args.begin(), g.args.end());
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(game.string());
-    const ToolRun r = run_tool("qor-headless", args, dir);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    return {"qor-headless", args, dir / out};
+  }
+  // Both ways at once: neither reads what the other writes.
+  void PlayBothWays() {
+    const std::vector<ToolRun> runs =
+        run_tools_together({Run("short", {}), Run("long", {"--poll", "--full-redraw"})});
+    for (const ToolRun& r : runs) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("ERROR: AddressSanitizer"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    }
   }
 
   fs::path dir;
 };
 
 TEST_P(IdlePaths, TheShortWayPlaysTheSameGameAsTheLongWay) {
-  Play("short", {});
-  Play("long", {"--poll", "--full-redraw"});
+  ASSERT_NO_FATAL_FAILURE(PlayBothWays());
   const std::string a = slurp(dir / "short" / "log.txt"), b = slurp(dir / "long" / "log.txt");
   ASSERT_GT(count_lines(a), GetParam().ms / GetParam().hash_every);
   if (a != b) {

@@ -240,8 +240,11 @@ TEST_F(Framework, EveryScreenGivesBackTheMessageFontAndThePicture) {
     EXPECT_EQ(c.run(*q), c.result);
     g_bEffectsOff = 0;
     EXPECT_TRUE(MessageFont::Now() == before_font);
-    if (c.black) EXPECT_EQ(DisplayBytes(), std::vector<uint8_t>(before.size(), 0));
-    else if (std::string(c.name) != "logo, cancelled") EXPECT_EQ(DisplayBytes(), before);
+    if (c.black) {
+      EXPECT_EQ(DisplayBytes(), std::vector<uint8_t>(before.size(), 0));
+    } else if (std::string(c.name) != "logo, cancelled") {
+      EXPECT_EQ(DisplayBytes(), before);
+    }
     runner->Clock().Sleep(600);
   }
   EXPECT_TRUE(Log("box").empty());

@@ -7,15 +7,8 @@
 set -euo pipefail
 qor="$1"
 probe="$2"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/game_run.sh"
 
-mkdir -p "$work/game/txt" "$work/run"
 # The window at (0, 400): the question on its first text line, the choices one line apart below.
 printf '%s\r\n' '::START' '' 'title("qor-click-test")' 'mode(1)' 'wnd(1)' 'wnd(0,POS,0,400)' \
   'wnd(0,SIZE,1280,320)' 'wnd(0,TXT,100,40,6,0,6,40)' 'fnt(24,0xFFFFFF,0,0)' 'wndon(100)' 'どれにしますか。' \
@@ -26,12 +19,6 @@ printf '%s\r\n' '::START' '' 'title("qor-click-test")' 'mode(1)' 'wnd(1)' 'wnd(0
   'debug("二つ目の箱")' 'title("boxes-done")' 'wait(600000)' \
   | iconv -f UTF-8 -t CP932 >"$work/game/txt/START.TXT"
 
-# Ends the test with why and what the program said.
-fail() {
-  echo "$1"
-  cat "$work/out.txt"
-  exit 1
-}
 # The windows a search finds, as xdotool search prints them; fails when none is found. A window
 # that goes away while xdotool looks at it (a box just closed) ends xdotool with an X error: that
 # search is made again, as it says nothing of what is on the screen.
@@ -48,8 +35,7 @@ xsearch() {
   return 1
 }
 
-XDG_RUNTIME_DIR="$work/run" "$qor" "$work/game" >"$work/out.txt" 2>&1 &
-pid=$!
+start_game "$qor"
 wid=
 for _ in $(seq 1 300); do
   wid=$(xsearch --onlyvisible --name 'qor-click-test' | head -1) || true
@@ -171,13 +157,5 @@ press
 box=$(find_box '確認') || fail "no confirmation box"
 sleep 0.3
 xdotool windowfocus --sync "$box" key Return
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-! kill -0 "$pid" 2>/dev/null || fail "the program did not quit after the confirmation"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+game_ended 0 "the program did not quit after the confirmation"
 echo "picked the third choice by click and the first by key after a warp, two boxes centred and cleared, quit through the menu"
