@@ -105,6 +105,14 @@ int CQorBase::RunBGMMode() {
   return run_screen(*this, s->music, MenuRule::kRunner, [&](const ScreenContext& c) { return s->music.Open(c); });
 }
 
+int CQorBase::RunStigmaMode(int mode) {
+  CScreenSet* s = Screens();
+  if (!s) return -1;
+  const int r =
+      run_screen(*this, s->stigma, MenuRule::kRunner, [&](const ScreenContext& c) { return s->stigma.Open(c, mode); });
+  return r != 0 ? 1 : 0;
+}
+
 int CQorBase::RunMsgMode(int kind) {
   if (m_bMsgModeBusy) return 2;
   CScreenSet* s = Screens();

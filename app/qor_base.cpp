@@ -78,6 +78,7 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   g_pfnRunCGMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunCGMode() : -1; };
   g_pfnRunHMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunHMode() : -1; };
   g_pfnRunBGMMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunBGMMode() : -1; };
+  g_pfnRunStigmaMode = [](int mode) { return g_App.m_pQorBase ? g_App.m_pQorBase->RunStigmaMode(mode) : -1; };
   g_pfnRunSaveMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunSaveMode() : 0; };
   g_pfnRunLoadMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunLoadMode() : 0; };
   m_pWindow = window;

@@ -10,6 +10,7 @@
 #include "screens/h_mode.h"
 #include "screens/msg_mode.h"
 #include "screens/save_mode.h"
+#include "screens/stigma_mode.h"
 
 struct CScreenSet {
   CBlandLogo logo;
@@ -20,6 +21,7 @@ struct CScreenSet {
   CCGMode cg;
   CHMode scene;
   CBGMMode music;
+  CStigmaMode stigma;
 };
 
 // Null outside a run.

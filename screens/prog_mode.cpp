@@ -113,16 +113,16 @@ void IProgMode::BlackDisplay() {
   PaintAll();
 }
 
-void IProgMode::ScreenFadeOut(const CBuffer& source) {
+void IProgMode::ScreenFadeOut(const CBuffer& source, uint32_t step_ms) {
   if (g_bEffectsOff == 0) {
-    if (!FadeSteps(7, [&](int i) { MultiplyToDisplay(source, 224 - 32 * i); })) return;
+    if (!TimedSteps(7, step_ms, [&](int i) { MultiplyToDisplay(source, 224 - 32 * i); })) return;
   }
   BlackDisplay();
 }
 
-void IProgMode::ScreenFadeIn(const CBuffer& source, bool final_copy) {
+void IProgMode::ScreenFadeIn(const CBuffer& source, bool final_copy, uint32_t step_ms) {
   if (g_bEffectsOff == 0) {
-    if (!FadeSteps(7, [&](int i) { MultiplyToDisplay(source, 32 + 32 * i); })) return;
+    if (!TimedSteps(7, step_ms, [&](int i) { MultiplyToDisplay(source, 32 + 32 * i); })) return;
   }
   if (!final_copy) return;
   CopyRect32(&source, &m_DisplayView, 0, 0, kVsWidth, kVsHeight, 0, 0);

@@ -84,10 +84,11 @@ class IProgMode : public IWinHook {
   bool KeyDown(uint32_t key);
 
   // The screen fades over the display, from and to the source: seven steps of 32 through the
-  // multiply table, each at least 15 ms, Ctrl cutting them short, none while screen effects are
-  // off. Out ends on black; in ends on a copy of the source unless `final_copy` is false.
-  void ScreenFadeOut(const CBuffer& source);
-  void ScreenFadeIn(const CBuffer& source, bool final_copy = true);
+  // multiply table, each at least `step_ms` (15 ms unless a screen keeps its own pace), Ctrl
+  // cutting them short, none while screen effects are off. Out ends on black; in ends on a copy
+  // of the source unless `final_copy` is false.
+  void ScreenFadeOut(const CBuffer& source, uint32_t step_ms = kFadeStepMs);
+  void ScreenFadeIn(const CBuffer& source, bool final_copy = true, uint32_t step_ms = kFadeStepMs);
 
   // The click sound rule: played only while the screen runs and Ctrl is not held.
   void PlayClick(const char* name);

@@ -75,6 +75,17 @@ Bytes pattern(const std::string& name, int32_t w, int32_t h, int frame) {
           g = uint8_t((60 + frame * 20) % 256);
           r = uint8_t(200 * (1 - d) + 40);
         }
+      } else if (name == "glow") {
+        // A light that swells over ten frames and fades over ten more, frame 0 black: in rings of
+        // 16 levels, which the run-length code keeps short.
+        const int t = frame % 20, level = (t <= 10 ? t : 20 - t) * 25;
+        double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+        double d = std::sqrt(dx * dx + dy * dy);
+        const int v = d >= 1.0 ? 0 : (int(level * (1.0 - d)) / 16) * 16;
+        a = v == 0 ? 0 : 255;
+        r = uint8_t(v);
+        g = uint8_t(v * 7 / 8);
+        bl = uint8_t(v / 2);
       } else {  // ramp: a left-to-right rule
         bl = g = r = uint8_t(255 * x / std::max(w - 1, 1));
       }

@@ -75,6 +75,8 @@ class CQorBase : public IWinHook {
   int RunCGMode();
   int RunHMode();
   int RunBGMMode();
+  // The heroine-parameter screen in a mode; 1 when its result is non-zero.
+  int RunStigmaMode(int mode);
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();

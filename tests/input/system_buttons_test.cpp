@@ -46,7 +46,8 @@ TEST_F(SystemButtons, EachCommandRunsByItsName) {
       {"quickload", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},  // no quick-save slot here
       // The settings screen is built; without its pictures it ends at once.
       {"config", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},
-      {"stigma", PND_PROMPT, MSG_NORMAL, 0, {"stigma\t0"}, MSG_NORMAL, 0, 0},
+      // So is the heroine-parameter screen.
+      {"stigma", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},
       {"quicksave", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},
       {"AutoMode", PND_PROMPT, MSG_NORMAL, 0, {}, MSG_NORMAL, 0, 0},  // names compare exactly
   };

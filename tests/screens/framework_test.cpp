@@ -67,15 +67,6 @@ class ProbeScreen : public IProgMode {
 
 class Framework : public ScreenTest {
  protected:
-  ScreenContext Context() {
-    ScreenContext c;
-    c.hwnd = q->m_hWnd;
-    c.hooks = &q->m_pWindow->HookList();
-    c.keys = q->m_pKeyManager;
-    c.display = DescOf(g_pVsDisplay);
-    c.back = DescOf(q->m_pBackBuffer);
-    return c;
-  }
   int Open(ProbeScreen& s) {
     s.m_pMul = &q->m_abyMul[0][0];
     const int r = s.Open(Context());
@@ -282,13 +273,6 @@ TEST_F(Framework, TheScreensPictureReachesTheWindowInEveryDisplayMode) {
   SetScreenMode(q->m_hWnd, 0);
 }
 
-int fail_surface_at = 0;
-int counted_surfaces = 0;
-int failing_alloc(CBuffer* s, int32_t w, int32_t h) {
-  if (++counted_surfaces == fail_surface_at) return 1;
-  return s->Create(1, h, w, &g_App.m_nUseMmx);
-}
-
 // Each screen makes its surfaces in its own order; the one that cannot be made is named in a
 // box, the screen does not run and the display is left as it was.
 TEST_F(Framework, ASurfaceThatCannotBeMadeIsNamedAndTheScreenDoesNotRun) {
@@ -312,11 +296,9 @@ TEST_F(Framework, ASurfaceThatCannotBeMadeIsNamedAndTheScreenDoesNotRun) {
       {"music", 3, "BGMボタン Surface の作成に失敗しました。"},
       {"music", 4, "Backup Surface の作成に失敗しました。"},
   };
-  SetSurfaceAllocator(failing_alloc);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.text);
-    fail_surface_at = c.fail_at;
-    counted_surfaces = 0;
+    FailSurfaceAt(c.fail_at);
     m_logStart = runner->LogLines().size();
     FillDisplay(1, 2, 3);
     const std::vector<uint8_t> before = DisplayBytes();

@@ -14,6 +14,7 @@
 #include "app/core/display_mode.h"
 #include "app/core/qor_base.h"
 #include "app/core/scene_contract.h"
+#include "app/core/window.h"
 #include "app/screen_set.h"
 #include "gfx/virtual_screen.h"
 #include "platform/cp932.h"
@@ -67,6 +68,20 @@ inline ::testing::AssertionResult Near(const Bgr& got, const Bgr& want, int tol 
   return ::testing::AssertionSuccess();
 }
 
+// From now on the n-th surface a screen makes (counting from 1) cannot be made; the fixture's
+// TearDown gives the buffers their own allocation back.
+inline int g_nFailSurfaceAt = 0;
+inline int g_nSurfacesMade = 0;
+inline int FailingSurfaceAlloc(CBuffer* s, int32_t w, int32_t h) {
+  if (++g_nSurfacesMade == g_nFailSurfaceAt) return 1;
+  return s->Create(1, h, w, &g_App.m_nUseMmx);
+}
+inline void FailSurfaceAt(int n) {
+  g_nFailSurfaceAt = n;
+  g_nSurfacesMade = 0;
+  SetSurfaceAllocator(FailingSurfaceAlloc);
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,6 +133,18 @@ class ScreenTest : public ::testing::Test {
     At(ms + 50, "key up " + key);
   }
   uint32_t Now() { return runner->Clock().Now(); }
+  // What a runner hands a screen it opens: the window, its hooks and keys, the display, the back
+  // buffer and the previous picture.
+  ScreenContext Context() {
+    ScreenContext c;
+    c.hwnd = q->m_hWnd;
+    c.hooks = &q->m_pWindow->HookList();
+    c.keys = q->m_pKeyManager;
+    c.display = DescOf(g_pVsDisplay);
+    c.back = DescOf(q->m_pBackBuffer);
+    c.previous = DescOf(g_pVsPrevious);
+    return c;
+  }
   // A dump of the display `ms` from now, and reading it back once the time has passed.
   void DumpAt(uint32_t ms, const std::string& name) { At(ms, "dump " + name); }
   DumpImage Dumped(const std::string& name) { return ReadDump(slurp(game.path / (name + ".png"))); }

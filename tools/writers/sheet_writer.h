@@ -19,7 +19,8 @@ struct SheetColour {
   uint8_t b = 0, g = 0, r = 0;
 };
 // Look `look` of cell `cell` on sheet `sheet`: R 250 - 16 * sheet, G 250 - 8 * cell,
-// B 40 + 48 * look (sheets 0..15, cells 0..31, looks 0..4).
+// B 40 + 48 * look (sheets 0..15, cells 0..31, looks 0..15; from look 5 on the blue byte wraps
+// and stays apart from the other looks').
 SheetColour CellColour(int sheet, int cell, int look);
 // The border around every look.
 constexpr SheetColour kSheetBorder{255, 0, 255};
