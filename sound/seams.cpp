@@ -1,4 +1,3 @@
 #include "sound/seams.h"
 
-void StopAvi() {}
 void StartParkedMovieThread() {}

@@ -3,6 +3,5 @@
 // the last one.
 #pragma once
 
-// The AVI playback; the movie thread, parked until a movie plays.
-void StopAvi();
+// The movie thread, parked until a movie plays.
 void StartParkedMovieThread();
