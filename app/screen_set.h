@@ -7,6 +7,7 @@
 #include "screens/config_mode.h"
 #include "screens/end_mode.h"
 #include "screens/h_mode.h"
+#include "screens/movie_mode.h"
 #include "screens/msg_mode.h"
 #include "screens/save_mode.h"
 
@@ -18,6 +19,7 @@ struct CScreenSet {
   CConfigMode config;
   CCGMode cg;
   CHMode scene;
+  CMovieMode movie;
 };
 
 // Null outside a run.

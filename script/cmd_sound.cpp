@@ -1,6 +1,8 @@
 #include <string>
 
 #include "app/core/app_base.h"
+#include "app/core/path_name.h"
+#include "app/core/screen_contract.h"
 #include "app/core/window.h"
 #include "platform/cp932.h"
 #include "scene/wait_state.h"
@@ -103,4 +105,10 @@ void CmdAvi() {
   g_nPendState = PND_MOVIE;
   PlayAvi(g_hWnd, &g_nAviDevice, g_szProgramDir + "\\" + ArgString(0) + ".avi");
 }
-void CmdMovie() {}
+
+void CmdMovie() {
+  CPathName path;
+  path.SetPath(g_szProgramDir + "\\movie\\" + ArgString(0));
+  if (path.Ext().empty()) path.SetExtension("mpg");
+  g_pfnRunMovieMode(path.Full(), ArgInt(1), ArgInt(2));
+}

@@ -1,3 +1,0 @@
-#include "sound/seams.h"
-
-void StartParkedMovieThread() {}
