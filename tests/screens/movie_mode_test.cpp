@@ -137,14 +137,18 @@ TEST_F(MovieMode, TheYesNoBoxOverAPlayingMoviePausesItAndLetsItGoOn) {
   At(500, "dump asking window");
   At(800, "dump still window");
   ClickAt(900, 748, 410);
+  At(1350, "dump resumed window");
   const uint32_t took = Play("clip.mpg", 40, 600);
-  const DumpImage asking = Dumped("asking"), still = Dumped("still");
-  ASSERT_TRUE(asking.ok && still.ok);
+  const DumpImage asking = Dumped("asking"), still = Dumped("still"), resumed = Dumped("resumed");
+  ASSERT_TRUE(asking.ok && still.ok && resumed.ok);
   // The frame shown behind the box undimmed, the box over the rest, and no frame further while
   // the box asks.
   EXPECT_TRUE(Near(Px(asking, 72, 624), BgrOf(kRed), 12));
   EXPECT_TRUE(Near(Px(asking, 640, 200), ColourOf(CellColour(5, 0, 0))));
   EXPECT_TRUE(Near(Px(still, 72, 624), BgrOf(kRed), 12));
+  // Once answered, the game comes back around the movie, which plays on: green by now.
+  EXPECT_TRUE(Near(Px(resumed, 640, 200), kGrey));
+  EXPECT_TRUE(Near(Px(resumed, 72, 624), BgrOf(kGreen), 12));
   // The clip went on from where it stopped: its 0.6 s and the time the box took.
   EXPECT_GE(took, 600u + 800u);
   EXPECT_LE(took, 600u + 1300u);
