@@ -109,9 +109,12 @@ TEST_F(MovieTest, AThousandOpeningsLeaveNothingBehind) {
   CDirectShow& p = Player();
   const std::string clip = Mpeg("rgb.mpg", Clip());
   const std::string avi = Put("tiny.avi", WriteAvi(Clip()));
-  long before = 0;
+  // The sound output is not kept, so that what stays in memory is the players' own.
+  Out().SetCapture(false);
+  long before = 0, half = 0;
   for (int i = 0; i < 1000; ++i) {
     if (i == 100) before = ResidentKiB();
+    if (i == 500) half = ResidentKiB();
     ASSERT_EQ(p.Open(clip), 0);
     if (i % 10 == 0) {
       // Some are played a little, paused behind a box and closed while running.
@@ -134,7 +137,8 @@ TEST_F(MovieTest, AThousandOpeningsLeaveNothingBehind) {
   }
   EXPECT_EQ(plat::media::avi_open_count(), 0u);
   const long after = ResidentKiB();
-  RecordProperty("resident_kib_before", std::to_string(before));
-  RecordProperty("resident_kib_after", std::to_string(after));
-  std::printf("resident memory after 100 openings %ld KiB, after 1000 %ld KiB\n", before, after);
+  RecordProperty("resident_kib_100", std::to_string(before));
+  RecordProperty("resident_kib_500", std::to_string(half));
+  RecordProperty("resident_kib_1000", std::to_string(after));
+  std::printf("resident memory after 100, 500 and 1000 openings: %ld, %ld, %ld KiB\n", before, half, after);
 }
