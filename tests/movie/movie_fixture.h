@@ -167,6 +167,13 @@ class MovieTest : public ::testing::Test {
     return out;
   }
 
+  // A warning box as the log shows it (line breaks written as \n).
+  static std::string Warning(const std::string& text) {
+    std::string t;
+    for (char c : text) t += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return "QOR\t" + t + "\tok";
+  }
+
   // Root mean square of the left channel of the output captured from frame `from` on.
   static double Rms(size_t from, size_t frames) {
     const std::vector<int16_t>& c = Out().Captured();

@@ -19,7 +19,9 @@ void put16(Bytes& b, uint16_t v) {
 void put32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
-void fourcc(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void fourcc(Bytes& b, const char* id) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i]));
+}
 
 Bytes chunk(const char* id, const Bytes& data) {
   Bytes b;
