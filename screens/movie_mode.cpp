@@ -83,11 +83,15 @@ void CMovieMode::Paint(int32_t x, int32_t y, int32_t width, int32_t height, int3
   if (m_Player.IsFullSize()) return;
   RECT r{};
   m_Player.GetRect(&r);
-  const int32_t rows = r.bottom - r.top;
-  if (r.top > 0) IProgMode::Paint(0, 0, kVsWidth, r.top, 0, 0, dc);
-  if (kVsHeight - r.bottom > 0) IProgMode::Paint(0, r.bottom, kVsWidth, kVsHeight - r.bottom, 0, r.bottom, dc);
-  if (r.left > 0 && rows > 0) IProgMode::Paint(0, r.top, r.left, rows, 0, r.top, dc);
-  if (kVsWidth - r.right > 0 && rows > 0) IProgMode::Paint(r.right, r.top, kVsWidth - r.right, rows, r.right, r.top, dc);
+  // The video's rectangle within the screen: a position from the script far outside it paints
+  // the same bands, without sums that overflow.
+  const int32_t left = std::clamp(r.left, 0, kVsWidth), right = std::clamp(r.right, 0, kVsWidth);
+  const int32_t top = std::clamp(r.top, 0, kVsHeight), bottom = std::clamp(r.bottom, 0, kVsHeight);
+  const int32_t rows = bottom - top;
+  if (top > 0) IProgMode::Paint(0, 0, kVsWidth, top, 0, 0, dc);
+  if (kVsHeight - bottom > 0) IProgMode::Paint(0, bottom, kVsWidth, kVsHeight - bottom, 0, bottom, dc);
+  if (left > 0 && rows > 0) IProgMode::Paint(0, top, left, rows, 0, top, dc);
+  if (kVsWidth - right > 0 && rows > 0) IProgMode::Paint(right, top, kVsWidth - right, rows, right, top, dc);
 }
 
 void CMovieMode::PausedPlayer::CopyFrame(CBuffer* dst) {
@@ -99,10 +103,9 @@ void CMovieMode::PausedPlayer::CopyFrame(CBuffer* dst) {
   RECT r{};
   m_Player.GetRect(&r);
   // The frame where the window shows it, clipped to the buffer.
-  const int32_t w = std::min(dd->MovieWidth(), dst->Width()), h = dd->MovieHeight();
-  const int32_t x0 = std::max<int32_t>(0, r.left), x1 = std::min<int32_t>(dst->Width(), r.left + w);
-  for (int32_t row = 0; row < h && x1 > x0; ++row) {
-    const int32_t y = r.top + row;
+  const int64_t x0 = std::max<int64_t>(0, r.left), x1 = std::min<int64_t>(dst->Width(), int64_t(r.left) + dd->MovieWidth());
+  for (int64_t row = 0; row < dd->MovieHeight() && x1 > x0; ++row) {
+    const int64_t y = int64_t(r.top) + row;
     if (y < 0 || y >= dst->Height()) continue;
     const uint8_t* src = dd->MoviePixels() + size_t(row) * size_t(dd->MoviePitch()) + size_t(x0 - r.left) * 4;
     std::memcpy(dst->m_pcPix + size_t(y) * size_t(dst->m_nPitch) + size_t(x0) * 4, src, size_t(x1 - x0) * 4);
