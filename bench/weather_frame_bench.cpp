@@ -1,7 +1,8 @@
 // The refresh of a scene that moves: a full-screen background, an animated character (a frame
 // set with alpha), falling snow and the scrolling overlay, timed beside a full-screen memcpy in
-// the same iterations (counter x_memcpy: refresh time over memcpy time); the 64 particles of
-// each kind drawn alone; and the refresh of a still scene, which draws nothing.
+// the same iterations (counter x_memcpy: refresh time over memcpy time); beside it the least
+// pixel work that refresh must do, timed the same way; the 64 particles of each kind drawn
+// alone; and the refresh of a still scene, which draws nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include "app/core/qor_base.h"
 #include "bench/sprite_picture.h"
 #include "gfx/buffer.h"
+#include "gfx/blit.h"
 #include "gfx/mul255.h"
+#include "gfx/pixel_kernels.h"
 #include "gfx/virtual_screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -104,30 +107,64 @@ World& world() {
   return w;
 }
 
-// Each iteration times one full-screen memcpy and then one refresh, so that the ratio compares
-// the two under the same load; the reported time is the refresh's alone.
-// Argument 1: with snow and the overlay; 0: the animated character alone.
-void BM_RefreshAnimatedWithSnowAndOverlay(benchmark::State& st) {
-  World& w = world();
-  w.Set("chr01", st.range(0) == 1);
-  double refresh_ns = 0, copy_ns = 0;
+// Each iteration times one full-screen memcpy and then the work, so that the ratio compares the
+// two under the same load; the reported time is the work's alone.
+template <class Work>
+void time_beside_memcpy(benchmark::State& st, Work&& work) {
+  double work_ns = 0, copy_ns = 0;
   for (auto _ : st) {
     const auto a = std::chrono::steady_clock::now();
     std::memcpy(g_pVsPrevious->m_pcBits, g_pVsScene->m_pcBits, kFrameBytes);
     benchmark::ClobberMemory();
     const auto b = std::chrono::steady_clock::now();
-    RefreshScreen();
+    work();
     benchmark::ClobberMemory();
     const auto c = std::chrono::steady_clock::now();
     const double f = std::chrono::duration<double, std::nano>(c - b).count();
     copy_ns += std::chrono::duration<double, std::nano>(b - a).count();
-    refresh_ns += f;
+    work_ns += f;
     st.SetIterationTime(f * 1e-9);
   }
-  st.counters["x_memcpy"] = refresh_ns / copy_ns;
+  st.counters["x_memcpy"] = work_ns / copy_ns;
   st.counters["memcpy_us"] = copy_ns / double(st.iterations()) / 1000.0;
 }
+
+// One refresh. Argument 1: with snow and the overlay; 0: the animated character alone.
+void BM_RefreshAnimatedWithSnowAndOverlay(benchmark::State& st) {
+  World& w = world();
+  w.Set("chr01", st.range(0) == 1);
+  time_beside_memcpy(st, [] { RefreshScreen(); });
+}
 BENCHMARK(BM_RefreshAnimatedWithSnowAndOverlay)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The least a refresh of that scene must do to leave its screens as they are, in the fastest
+// form: the character's frame blended over the background into its rectangle of the scene (all
+// that changes there), then one pass that reads the scene and the overlay and writes the
+// overlay's blend to the composition and the display (every pixel of both changes as the
+// overlay moves). The particles are left out.
+void BM_RefreshFloor(benchmark::State& st) {
+  World& w = world();
+  w.Set("chr01", true);
+  static const Bytes frame = sprite(400, 600, 0);
+  CBuffer scene, bg, chr;
+  VsView(g_pVsScene, &scene);
+  const CSprite* back = g_ppSprite[0].get();
+  CBuffer::InitView(&bg, 1280, 32, 720, const_cast<uint8_t*>(back->m_Pixels.data()));
+  CBuffer::InitView(&chr, 400, 32, 600, const_cast<uint8_t*>(frame.data()));
+  scene.m_pnMmx = &g_App.m_nUseMmx;
+  const CBuffer* fog = g_PixFrLayer.m_pcPixFr.get();
+  constexpr size_t kRow = 1280 * 4;
+  time_beside_memcpy(st, [&] {
+    BlendBufferAlpha(&scene, 440, 120, 400, 600, &chr, 0, 0, &bg, 440, 120);
+    for (int y = 0; y < 720; ++y) {
+      uint8_t* c = g_pVsCompose->m_pcBits + size_t(y) * kRow;
+      pix::blend_row<pix::Formula::Pair, pix::Weight::SrcAlpha, pix::AlphaOut::Weight>(
+          c, g_pVsScene->m_pcBits + size_t(y) * kRow, fog->At(0, y), 1280, 0);
+      std::memcpy(g_pVsDisplay->m_pcBits + size_t(y) * kRow, c, kRow);
+    }
+  });
+}
+BENCHMARK(BM_RefreshFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A still scene: the refresh composes and presents nothing.
 void BM_RefreshStill(benchmark::State& st) {

@@ -16,6 +16,12 @@ void FadeRect32(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h, cons
 // Alpha blit with the source alpha scaled by an opacity (255 and above: BlendRect32 exactly).
 void BlendFadeRect32(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h,
                      const CBuffer* src, int32_t sx, int32_t sy, int32_t opacity);
+// BlendFadeRect32 over the whole destination from a source at least as large, read from
+// (sx, sy) on and wrapping around at its right and bottom edges (up to four pieces, each blended
+// as a blit of its own would blend it). With `copy` (a buffer of the destination's size), each
+// finished row is copied there too, while it is still in the cache. False when it drew nothing.
+bool BlendFadeWrapped32(CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy, int32_t opacity,
+                        CBuffer* copy = nullptr);
 // Saturating add and subtract of the source.
 void BufAddBlit(CBuffer* dst, int32_t dx, int32_t dy, int32_t w, int32_t h, const CBuffer* src,
                 int32_t sx, int32_t sy);

@@ -43,6 +43,12 @@ bool current_window_shown() {
 
 void draw(CSprite* s) { DrawSprite(s, s->m_sX, s->m_sY, g_pVsCompose, s->m_cCell, s->m_cCellsM1, 255, 1, 1); }
 
+bool system_sprite_shown() {
+  for (auto& p : g_ppSprite)
+    if (p->Shown() && p->m_cSystem != 0) return true;
+  return false;
+}
+
 void draw_system_sprites() {
   for (auto& p : g_ppSprite)
     if (p->Shown() && p->m_cSystem != 0) draw(p.get());
@@ -120,6 +126,10 @@ int idle_redraw() {
   if (!frame_set && q->m_nRasterState == 0 && IsLayerActive() == 0) return 0;
 
   const bool window_shown = current_window_shown();
+  // The overlay copies the composition to the display as it finishes each row, when nothing is
+  // drawn over the composition after the weather.
+  VirtualScreen* const row_copy = g_bPartialRedraw ? g_pVsDisplay : nullptr;
+  bool displayed = false;
   if (frame_set) {
     // The last normal sprite carries the scene, the raster wave and the weather along.
     std::vector<CSprite*> drawn;
@@ -131,23 +141,32 @@ int idle_redraw() {
     Composition next = PlanComposition(drawn, window_shown ? CurrentMsgWindow() : nullptr);
     next.epoch = g_nSceneEpoch;
     if (redraw_changed_rows(next, drawn)) return s_changedRows.empty() ? 0 : 1;
-    for (CSprite* s : drawn) draw(s);
-    if (drawn.empty()) {
-      VsFill(g_pVsCompose, RgbToColorref(g_crFill));
-      draw_weather();
+    {
+      // The last normal sprite is the last one drawn: its completion of the scene ends with the
+      // weather.
+      WeatherRowCopy rows(drawn.empty() || drawn.back()->m_cSystem == 0 ? row_copy : nullptr);
+      for (CSprite* s : drawn) draw(s);
+      if (drawn.empty()) {
+        VsFill(g_pVsCompose, RgbToColorref(g_crFill));
+        draw_weather();
+      }
+      displayed = rows.Copied();
     }
     s_last = std::move(next);
     s_haveLast = !drawn.empty();
   } else {
     s_haveLast = false;
+    const bool system_sprites = window_shown && system_sprite_shown();
+    WeatherRowCopy rows(system_sprites ? nullptr : row_copy);
     if (q->m_nRasterState != 0)
       ApplyRasterKind(1);
     else
       VsCopyScreen(g_pVsScene, g_pVsCompose);
     draw_weather();
-    if (window_shown) draw_system_sprites();
+    if (system_sprites) draw_system_sprites();
+    displayed = rows.Copied();
   }
-  VsCopyScreen(g_pVsCompose, g_pVsDisplay);
+  if (!displayed) VsCopyScreen(g_pVsCompose, g_pVsDisplay);
   redraw_text();
   return 1;
 }

@@ -10,8 +10,9 @@
 class CBuffer;
 
 // 1: the idle redraw draws again only the rows that changed since its last drawing, when that
-// is all that changed (see idle_redraw.cpp); 0: it recomposes the whole scene every time
-// (qor-headless --full-redraw). The pixels are the same either way.
+// is all that changed, and the weather's overlay puts the composition on the display row by row
+// as it finishes it (see idle_redraw.cpp); 0: it recomposes the whole scene every time and copies
+// it to the display whole (qor-headless --full-redraw). The pixels are the same either way.
 extern int32_t g_bPartialRedraw;
 
 // One step of the head action; 1 when it drew.

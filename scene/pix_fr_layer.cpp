@@ -58,7 +58,7 @@ int CPixFrLayer::Load(const std::string& name) {
   return 1;
 }
 
-void CPixFrLayer::Draw(CBuffer* view, int advance) {
+bool CPixFrLayer::Draw(CBuffer* view, int advance, CBuffer* copy) {
   if (advance == 1) {
     if (m_nState == 1) {
       m_nAlpha = std::clamp(m_nAlpha + (255 - m_nAlpha) / 4, 0, 255);
@@ -68,19 +68,14 @@ void CPixFrLayer::Draw(CBuffer* view, int advance) {
     }
   }
   const CBuffer* img = m_pcPixFr.get();
+  bool drawn = false;
   if (m_nState != 0 && !(m_pSwitch && *m_pSwitch == 1) && img && img->Width() >= 1280 && img->Height() >= 720 &&
       view && view->m_pcPix) {
     // Screen pixel (x, y) shows the picture's (x - offset x, y - offset y), wrapped: at most two
     // pieces across and two down.
     const int64_t W = img->Width(), H = img->Height();
     const int32_t ix = int32_t(wrap(-int64_t(m_nOffsetX), W)), iy = int32_t(wrap(-int64_t(m_nOffsetY), H));
-    const int32_t w1 = int32_t(std::min<int64_t>(1280, W - ix)), h1 = int32_t(std::min<int64_t>(720, H - iy));
-    BlendFadeRect32(view, 0, 0, w1, h1, img, ix, iy, m_nAlpha);
-    if (w1 < 1280) BlendFadeRect32(view, w1, 0, 1280 - w1, h1, img, 0, iy, m_nAlpha);
-    if (h1 < 720) {
-      BlendFadeRect32(view, 0, h1, w1, 720 - h1, img, ix, 0, m_nAlpha);
-      if (w1 < 1280) BlendFadeRect32(view, w1, h1, 1280 - w1, 720 - h1, img, 0, 0, m_nAlpha);
-    }
+    drawn = BlendFadeWrapped32(view, img, ix, iy, m_nAlpha, copy);
     m_nOffsetX += m_nDx;
     if (m_nOffsetX < -1280) m_nOffsetX = img->Width();
     else if (m_nOffsetX > img->Width()) m_nOffsetX = -1280;
@@ -89,6 +84,7 @@ void CPixFrLayer::Draw(CBuffer* view, int advance) {
     else if (m_nOffsetY > img->Height()) m_nOffsetY = -720;
   }
   if (m_nAlpha == 0) m_nState = 0;
+  return drawn;
 }
 
 void CPixFrLayer::Release() {

@@ -28,7 +28,8 @@ class CPixFrLayer {
   int Reload(const std::string& name);
   // Switches the overlay on with the picture of that name; 0 when it cannot be loaded.
   int Load(const std::string& name);
-  void Draw(CBuffer* view, int advance);
+  // True when the picture was drawn; with `copy`, each row it finished is copied there too.
+  bool Draw(CBuffer* view, int advance, CBuffer* copy = nullptr);
   void Release();
 };
 

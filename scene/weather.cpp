@@ -13,6 +13,9 @@ CPixFrLayer g_PixFrLayer;
 
 namespace {
 
+VirtualScreen* s_pRowCopy = nullptr;
+bool s_bRowsCopied = false;
+
 // A full redraw that puts script buttons on the picture takes the overlay away at once.
 void overlay_off() {
   g_PixFrLayer.m_nState = kLayerOff;
@@ -37,13 +40,29 @@ void ReleasePixLayers() {
 }
 
 void DrawPixLayer(VirtualScreen* target, int advance) {
+  const bool copy = s_pRowCopy && target == g_pVsCompose;
+  if (copy) s_bRowsCopied = false;
   if (!target || (g_PixLayer.m_nState == kLayerOff && g_PixFrLayer.m_nState == kLayerOff)) return;
-  CBuffer view;
+  CBuffer view, copy_view;
   CBuffer::InitView(&view, kVsWidth, 32, kVsHeight, target->m_pcBits);
   view.m_pnMmx = g_pnVsMmx;
+  if (copy) CBuffer::InitView(&copy_view, kVsWidth, 32, kVsHeight, s_pRowCopy->m_pcBits);
   g_PixLayer.Draw(&view, advance);
-  g_PixFrLayer.Draw(&view, advance);
+  const bool copied = g_PixFrLayer.Draw(&view, advance, copy ? &copy_view : nullptr);
+  if (copy) s_bRowsCopied = copied;
 }
+
+WeatherRowCopy::WeatherRowCopy(VirtualScreen* copy) : m_pSaved(s_pRowCopy) {
+  s_pRowCopy = copy;
+  s_bRowsCopied = false;
+}
+
+WeatherRowCopy::~WeatherRowCopy() {
+  s_pRowCopy = m_pSaved;
+  s_bRowsCopied = false;
+}
+
+bool WeatherRowCopy::Copied() const { return s_pRowCopy && s_bRowsCopied; }
 
 int32_t IsLayerActive() { return g_PixLayer.m_nState != kLayerOff ? g_PixLayer.m_nState : g_PixFrLayer.m_nState; }
 

@@ -19,6 +19,21 @@ void CreatePixLayers();
 void ReleasePixLayers();
 // Both layers onto the target screen, when either is on.
 void DrawPixLayer(VirtualScreen* target, int advance);
+
+// While it lives, the weather drawn onto the composition screen leaves each row the overlay
+// finishes on `copy` as well (null: nowhere). The idle redraw, which shows the composition as the
+// weather leaves it, then needs no copy of its own when Copied() says the last drawing made one.
+class WeatherRowCopy {
+ public:
+  explicit WeatherRowCopy(VirtualScreen* copy);
+  ~WeatherRowCopy();
+  WeatherRowCopy(const WeatherRowCopy&) = delete;
+  WeatherRowCopy& operator=(const WeatherRowCopy&) = delete;
+  bool Copied() const;
+
+ private:
+  VirtualScreen* m_pSaved;
+};
 // The particles' state when not off, else the overlay's.
 int32_t IsLayerActive();
 // A return to the title: both off at once, the particles' kind none.

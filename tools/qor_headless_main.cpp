@@ -4,7 +4,8 @@
 // a log, frame dumps and the sound as a WAV file out. Two switches give the same game the long
 // way, for comparing: --poll keeps the 1-ms pacing on every pass where the main loop would
 // block while the scene waits; --full-redraw has the refresh recompose the whole scene where it
-// would draw again only the rows that changed.
+// would draw again only the rows that changed, and copy it to the display whole where the
+// weather would leave it there row by row.
 #include <unistd.h>
 
 #include <cerrno>

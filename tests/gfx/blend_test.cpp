@@ -2,6 +2,7 @@
 // every kind of clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -326,4 +327,67 @@ TEST(Blits, CrossFadeWithABlendSliceMatchesTheTableOnAFullScreen) {
       if (tampered) table[3 * 256 + 250] ^= 1;
     }
   }
+}
+
+TEST(Blits, AWrappedBlendIsItsFourPiecesBlittedApart) {
+  // The reference: each piece of the wrapped source a blit of its own, as the overlay drew it.
+  auto pieces = [](CBuffer* dst, const CBuffer* src, int32_t sx, int32_t sy, int32_t p) {
+    const int32_t w = dst->Width(), h = dst->Height();
+    const int32_t w1 = std::min(w, src->Width() - sx), h1 = std::min(h, src->Height() - sy);
+    BlendFadeRect32(dst, 0, 0, w1, h1, src, sx, sy, p);
+    if (w1 < w) BlendFadeRect32(dst, w1, 0, w - w1, h1, src, 0, sy, p);
+    if (h1 < h) {
+      BlendFadeRect32(dst, 0, h1, w1, h - h1, src, sx, 0, p);
+      if (w1 < w) BlendFadeRect32(dst, w1, h1, w - w1, h - h1, src, 0, 0, p);
+    }
+  };
+  struct Case {
+    int32_t w, h, sw, sh, sx, sy;
+  };
+  // Odd widths put the two pieces of a row on different formulas; the corners wrap one column
+  // or one row only.
+  const Case cases[] = {
+      {40, 12, 40, 12, 0, 0},   {40, 12, 40, 12, 6, 5},  {40, 12, 40, 12, 39, 11}, {40, 12, 53, 17, 13, 0},
+      {40, 12, 53, 17, 14, 16}, {39, 11, 39, 11, 7, 3},  {39, 11, 44, 20, 8, 19},  {39, 11, 44, 20, 43, 0},
+      {1, 1, 3, 2, 2, 1},       {1280, 720, 1280, 720, 642, 301},               {1280, 720, 1283, 725, 1281, 724},
+  };
+  unsigned seed = 5000;
+  for (const Case& c : cases)
+    for (int32_t mmx : {0, 1})
+      for (int32_t p : {-3, 0, 1, 128, 254, 255, 400}) {
+        // The screen-sized cases once at full and once at part opacity.
+        if (c.w * c.h > 10000 && p != 128 && p != 255) continue;
+        std::mt19937 rng(seed++);
+        TestImage dst(c.w, c.h, 4, &mmx), src(c.sw, c.sh);
+        dst.randomise(rng);
+        src.randomise(rng);
+        TestImage want(dst), copied(dst), copy(c.w, c.h);
+        pieces(&want.buf, &src.buf, c.sx, c.sy, p);
+        EXPECT_TRUE(BlendFadeWrapped32(&dst.buf, &src.buf, c.sx, c.sy, p));
+        ASSERT_EQ(dst.px, want.px) << c.w << "x" << c.h << " from " << c.sw << "x" << c.sh << " at " << c.sx << ","
+                                   << c.sy << " mmx " << mmx << " p " << p;
+        // With a copy: the same blend, and the copy holds every finished row.
+        BlendFadeWrapped32(&copied.buf, &src.buf, c.sx, c.sy, p, &copy.buf);
+        ASSERT_EQ(copied.px, want.px);
+        ASSERT_EQ(copy.px, want.px);
+      }
+}
+
+TEST(Blits, AWrappedBlendNeedsASourceThatCoversTheDestinationAndACopyOfItsSize) {
+  int32_t mmx = 1;
+  std::mt19937 rng(9);
+  TestImage dst(20, 10, 4, &mmx), small(19, 10), short_(20, 9);
+  dst.randomise(rng);
+  small.randomise(rng);
+  short_.randomise(rng);
+  const std::vector<uint8_t> before = dst.px;
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &small.buf, 0, 0, 255));
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &short_.buf, 0, 0, 255));
+  TestImage big(30, 15), narrow_copy(19, 10);
+  big.randomise(rng);
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &big.buf, 30, 0, 255));
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &big.buf, 0, -1, 255));
+  // A copy that could not hold the rows: nothing is drawn, nothing is copied.
+  EXPECT_FALSE(BlendFadeWrapped32(&dst.buf, &big.buf, 0, 0, 255, &narrow_copy.buf));
+  EXPECT_EQ(dst.px, before);
 }

@@ -1,8 +1,10 @@
-// The loop that sleeps while the scene waits and the refresh that draws again only the rows that
-// changed leave the game as it was: every game below is run twice through qor-headless, once as
-// it runs (blocking wait, partial recomposition) and once the long way (1-ms pacing on every
-// pass, the whole scene recomposed at every refresh), and the two logs, with a hash of every
-// screen and of the window's picture at many moments, and the frame dumps are the same bytes.
+// The loop that sleeps while the scene waits, the refresh that draws again only the rows that
+// changed and the overlay that leaves the composition on the display row by row leave the game
+// as it was: every game below is run twice through qor-headless, once as it runs (blocking wait,
+// partial recomposition, the display written with the weather) and once the long way (1-ms pacing
+// on every pass, the whole scene recomposed and copied whole at every refresh), and the two logs,
+// with a hash of every screen and of the window's picture at many moments, and the frame dumps
+// are the same bytes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "tests/archive/run_tool.h"
 #include "tests/play/demo_folder.h"
 #include "tests/play/play_log.h"
+#include "tools/writers/image_writers.h"
 
 namespace {
 
@@ -71,6 +74,45 @@ std::string ClockPageInput() {
   return in;
 }
 
+// Weather over moving pictures: snow, rain and petals with a scrolling fog over a character of
+// frame groups, a frame set and transparent frames, under a shown window with a system sprite
+// and with the window hidden; a shake, a cross-fade and a raster wave while it falls; the fog
+// and the particles fading out, then the weather over a still scene.
+const char kWeatherPage[] =
+    "::START\n\ntitle(\"qor-weather\")\nmode(1)\nspr(5)\nch(1,6,1)\nch(2,6,2)\nch(4,4,1)\n"
+    "bgon(\"bg01\",0,0)\nchon(1,\"chr01\",LEFT,120,0,0)\nchon(2,\"spark01\",RIGHT,120,0,0)\n"
+    "chon(3,\"anim01\",600,300,0,0)\nchon(4,\"anim01\",1120,20,0,0)\nfall(1)\nfilter(1,\"fog01\",3,-2)\n"
+    "ud(24,600)\nwait(700)\n"
+    "wnd(1)\nwnd(0,POS,50,500)\nwnd(0,SIZE,1180,200)\nwnd(0,TXT,560,56,6,0,4,24)\n"
+    "wnd(0,FRM,\"msgwnd01\",0,0)\nwnd(0,FP,\"pwait01\",-1,-1)\nwnd(0,PP,\"lwait01\")\n"
+    "fnt(24,0xFFFFFF,2,0x202020)\nwndon(300)\n"
+    "[花子]「雪が降ってきた。」\\f\n"
+    "fall(2)\nef(1,11)\n雨に変わった。\\f\n"
+    "fall(3)\nbgon(\"bg03\",0,0)\nud(1,500)\n花びらが舞う。\\f\n"
+    "raster(1)\n波の向こうで、花びらが揺れた。\\f\nraster(0)\n"
+    "filter(0)\nwait(600)\nfall(0)\nwait(600)\nfall(1)\nfilter(1,\"fog01\",-5,4)\n"
+    "choff(1)\nchoff(2)\nchoff(3)\nchoff(4)\nud(0,0)\nwait(800)\n静かな雪。\\f\n"
+    "pause\n::END\n";
+
+// The pages turned by clicks, the window hidden and shown again by right clicks on each.
+std::string WeatherPageInput() {
+  std::string in = "0 mouse 300 200\n";
+  for (int ms = 2500; ms <= 14000; ms += 1900) in += Click(ms, "right") + Click(ms + 700, "right") + Click(ms + 1300);
+  return in;
+}
+
+// A fog 1280 x 720 with a soft, uneven alpha, wider marks where it wraps.
+Bytes Fog() {
+  Bytes px(size_t(1280) * 720 * 4);
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      uint8_t* p = &px[(size_t(y) * 1280 + size_t(x)) * 4];
+      p[0] = uint8_t(200 + x % 50), p[1] = uint8_t(230 - y % 40), p[2] = 240;
+      p[3] = uint8_t(x < 3 || y < 2 ? 255 : 30 + (x / 7 + y / 5) % 90);
+    }
+  return WriteAbm32(1280, 720, px);
+}
+
 struct Game {
   const char* name;
   const char* script;  // UTF-8 START.TXT over the demo's own; null: the demo as it is
@@ -87,6 +129,7 @@ std::vector<Game> Games() {
       {"DemoRead", nullptr, ReadingInput(), 46000, 211, {}},
       {"DemoAuto", nullptr, AutoInput(), 30000, 307, {}},
       {"ClockPage", kClockPage, ClockPageInput(), 17000, 97, {}},
+      {"WeatherPage", kWeatherPage, WeatherPageInput(), 17000, 89, {}},
       // A desktop 1280 wide starts in display mode 1: the scaled presenter's collected rectangle.
       {"DemoReadScaled", nullptr, ReadingInput(), 30000, 401, {"--desktop", "1280x720"}},
   };
@@ -103,6 +146,9 @@ class IdlePaths : public ::testing::TestWithParam<Game> {
       for (const char* p = s; *p; ++p) text += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
       std::ofstream(dir / "demo" / "txt" / "START.TXT", std::ios::binary) << plat::utf8_to_sjis(text);
     }
+    const Bytes fog = Fog();
+    std::ofstream(dir / "demo" / "grp" / "fog01.abm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(fog.data()), std::streamsize(fog.size()));
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir);
