@@ -3,19 +3,9 @@
 #include "platform/media/avi_device.h"
 #include "sound/avi_player.h"
 #include "tests/movie/movie_fixture.h"
+#include "tests/movie/tiny_avi.h"
 
 namespace {
-
-MovieSpec Tiny() {
-  MovieSpec s;
-  s.width = 32;
-  s.height = 24;
-  s.fps = 10;
-  s.frames = {Rgb{255, 0, 0}, Rgb{255, 0, 0}, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{0, 0, 255}};
-  s.tone_hz = 440;
-  s.rate = 22050;
-  return s;
-}
 
 std::string Colours() {
   std::string s;
@@ -26,7 +16,7 @@ std::string Colours() {
 }  // namespace
 
 TEST_F(MovieTest, AnAviCoversTheWindowUntilItIsStopped) {
-  const std::string avi = Put("tiny.avi", WriteAvi(Tiny()));
+  const std::string avi = Put("tiny.avi", WriteAvi(TinyAvi()));
   EXPECT_EQ(StopAvi(), 0) << "nothing to stop";
   ASSERT_EQ(g_nAviDevice, 0);
   ASSERT_EQ(PlayAvi(g_hWnd, &g_nAviDevice, avi), 0);
@@ -68,7 +58,7 @@ TEST_F(MovieTest, AnAviThatCannotPlayLeavesNoDevice) {
   EXPECT_EQ(g_nAviDevice, 0);
   EXPECT_NE(PlayAvi(g_hWnd, &g_nAviDevice, Put("text.avi", Bytes{'R', 'I', 'F', 'F'})), 0);
   EXPECT_EQ(g_nAviDevice, 0);
-  MovieSpec sound = Tiny();
+  MovieSpec sound = TinyAvi();
   sound.frames.clear();
   sound.sound_seconds = 0.3;
   sound.rate = 44100;
@@ -80,14 +70,14 @@ TEST_F(MovieTest, AnAviThatCannotPlayLeavesNoDevice) {
   EXPECT_EQ(plat::media::avi_open_count(), before);
   EXPECT_EQ(plat::overlay_rect(g_hWnd).right, 0);
   uint32_t id = 0;
-  EXPECT_EQ(plat::media::avi_open(g_hWnd, "waveaudio", Put("tiny.avi", WriteAvi(Tiny())), nullptr, &id),
+  EXPECT_EQ(plat::media::avi_open(g_hWnd, "waveaudio", Put("tiny.avi", WriteAvi(TinyAvi())), nullptr, &id),
             plat::media::kAviErrBadType);
   EXPECT_EQ(plat::media::avi_stop(12345), plat::media::kAviErrBadDevice);
   EXPECT_TRUE(Logged("box").empty()) << "the avi command tells nobody: " << (Logged("box").empty() ? "" : Logged("box")[0]);
 }
 
 TEST_F(MovieTest, ASecondAviEndsTheFirst) {
-  const std::string avi = Put("tiny.avi", WriteAvi(Tiny()));
+  const std::string avi = Put("tiny.avi", WriteAvi(TinyAvi()));
   ASSERT_EQ(PlayAvi(g_hWnd, &g_nAviDevice, avi), 0);
   const int32_t first = g_nAviDevice;
   ASSERT_EQ(PlayAvi(g_hWnd, &g_nAviDevice, avi), 0);

@@ -5,6 +5,21 @@
 #include "platform/media/avi_device.h"
 #include "tests/movie/movie_fixture.h"
 
+// How many threads the process has.
+static size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// How much of the process is in memory, in KiB.
+static long ResidentKiB() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, resident = 0;
+  f >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 TEST_F(MovieTest, FilesThatAreNoMovieFailWithTheReadingError) {
   CDirectShow& p = Player();
   Bytes clip;
@@ -12,8 +27,10 @@ TEST_F(MovieTest, FilesThatAreNoMovieFailWithTheReadingError) {
   ASSERT_TRUE(WriteMpeg(Clip(), &clip, &why)) << why;
   const std::string text = Put("text.mpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
   const std::string empty = Put("empty.mpg", Bytes{});
+  const std::string head = Put("head.mpg", Bytes(clip.begin(), clip.begin() + 64));
   const std::string missing = m_dir.string() + "\\none.mpg";
-  for (const std::string& path : {missing, text, empty}) {
+  const size_t threads = ThreadCount();
+  for (const std::string& path : {missing, text, empty, head}) {
     const size_t boxes = Logged("box").size();
     EXPECT_EQ(p.Open(path), -1) << path;
     ASSERT_EQ(Logged("box").size(), boxes + 1) << path;
@@ -30,6 +47,7 @@ TEST_F(MovieTest, FilesThatAreNoMovieFailWithTheReadingError) {
     EXPECT_EQ(p.GetDurationMs(), -1);
     EXPECT_EQ(p.GetFrame(), -1);
     EXPECT_EQ(p.SeekMs(0), -1);
+    EXPECT_EQ(ThreadCount(), threads) << "nothing is left running";
   }
   // A file of sound only has no picture format.
   MovieSpec sound;
@@ -97,20 +115,13 @@ TEST_F(MovieTest, WithoutASoundDeviceTheMoviePlaysSilent) {
   EXPECT_EQ(p.SetVolume(30), 0);
 }
 
-// How much of the process is in memory, in KiB.
-static long ResidentKiB() {
-  std::ifstream f("/proc/self/statm");
-  long pages = 0, resident = 0;
-  f >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 TEST_F(MovieTest, AThousandOpeningsLeaveNothingBehind) {
   CDirectShow& p = Player();
   const std::string clip = Mpeg("rgb.mpg", Clip());
   const std::string avi = Put("tiny.avi", WriteAvi(Clip()));
   // The sound output is not kept, so that what stays in memory is the players' own.
   Out().SetCapture(false);
+  const size_t threads = ThreadCount();
   long before = 0, half = 0;
   for (int i = 0; i < 1000; ++i) {
     if (i == 100) before = ResidentKiB();
@@ -136,6 +147,7 @@ TEST_F(MovieTest, AThousandOpeningsLeaveNothingBehind) {
     }
   }
   EXPECT_EQ(plat::media::avi_open_count(), 0u);
+  EXPECT_EQ(ThreadCount(), threads) << "every AVI device's thread ended";
   const long after = ResidentKiB();
   RecordProperty("resident_kib_100", std::to_string(before));
   RecordProperty("resident_kib_500", std::to_string(half));

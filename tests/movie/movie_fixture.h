@@ -24,6 +24,7 @@
 #include "sound/direct_show.h"
 #include "sound/sound_player.h"
 #include "sound/sound_settings.h"
+#include "tests/app/app_fixture.h"
 #include "tools/writers/movie_writers.h"
 
 namespace qor_test {
@@ -153,19 +154,7 @@ class MovieTest : public ::testing::Test {
   }
 
   // Log fields of one kind since the test began.
-  std::vector<std::string> Logged(const std::string& kind) const {
-    std::vector<std::string> out;
-    auto lines = s_runner->LogLines();
-    for (size_t i = m_logStart; i < lines.size(); ++i) {
-      const std::string& l = lines[i];
-      const size_t a = l.find('\t');
-      const size_t b = l.find('\t', a + 1);
-      if (a == std::string::npos || l.compare(a + 1, b == std::string::npos ? std::string::npos : b - a - 1, kind) != 0)
-        continue;
-      out.push_back(b == std::string::npos ? std::string() : l.substr(b + 1));
-    }
-    return out;
-  }
+  std::vector<std::string> Logged(const std::string& kind) const { return qor_test::LogOf(*s_runner, kind, m_logStart); }
 
   // A warning box as the log shows it (line breaks written as \n).
   static std::string Warning(const std::string& text) {

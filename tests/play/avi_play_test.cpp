@@ -1,22 +1,15 @@
 // The `avi` command in a game (script mode 1, where a click reaches the scene): the file covers
 // the window while the script waits, its last picture stays, and a click takes it away and lets
 // the script go on.
+#include "tests/movie/tiny_avi.h"
 #include "tests/play/fixture_game.h"
-#include "tools/writers/movie_writers.h"
 
 namespace {
 
 using AviPlay = FixtureGame;
 
 TEST_F(AviPlay, TheAviCoversTheWindowUntilAClick) {
-  MovieSpec s;
-  s.width = 32;
-  s.height = 24;
-  s.fps = 10;
-  s.frames = {Rgb{255, 0, 0}, Rgb{255, 0, 0}, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{0, 0, 255}};
-  s.tone_hz = 440;
-  s.rate = 22050;
-  m_files.push_back({"tiny.avi", WriteAvi(s)});
+  m_files.push_back({"tiny.avi", WriteAvi(TinyAvi())});
   const std::string script = "::START\n\nmode(1)\navi(\"tiny\")\nwait(500)\navi(\"none\")\n";
   const std::string input = "200 dump playing window\n1000 dump ended window\n" + Click(1100) + "1400 dump after window\n" +
                             Click(1600) + "1800 dump missing window\n";

@@ -10,33 +10,17 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "tools/writers/le_bytes.h"
+#include "tools/writers/sound_writers.h"
+
 namespace {
 
-void put16(Bytes& b, uint16_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void fourcc(Bytes& b, const char* id) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i]));
-}
+RiffChunk chunk(const char* id, const Bytes& data) { return RiffChunk{id, data}; }
 
-Bytes chunk(const char* id, const Bytes& data) {
-  Bytes b;
-  fourcc(b, id);
-  put32(b, uint32_t(data.size()));
-  b.insert(b.end(), data.begin(), data.end());
-  if (data.size() & 1) b.push_back(0);
-  return b;
-}
-
-Bytes list(const char* type, const std::vector<Bytes>& parts) {
-  Bytes d;
-  fourcc(d, type);
-  for (const Bytes& p : parts) d.insert(d.end(), p.begin(), p.end());
-  return chunk("LIST", d);
+// A LIST chunk: its type, then its chunks.
+RiffChunk list(const char* type, const std::vector<RiffChunk>& parts) {
+  const Bytes riff = WriteRiff(type, parts);
+  return RiffChunk{"LIST", Bytes(riff.begin() + 8, riff.end())};
 }
 
 double sound_seconds(const MovieSpec& s) {
@@ -221,7 +205,7 @@ Bytes WriteAvi(const MovieSpec& spec) {
 
   auto strh = [&](const char* type, uint32_t scale, uint32_t rate, uint32_t length, uint32_t bufsize, uint32_t sample) {
     Bytes b;
-    fourcc(b, type);
+    put_id(b, type);
     put32(b, 0);  // no handler: uncompressed
     put32(b, 0);
     put16(b, 0);
@@ -250,7 +234,7 @@ Bytes WriteAvi(const MovieSpec& spec) {
   put32(bih, image);
   for (int i = 0; i < 4; ++i) put32(bih, 0);
 
-  std::vector<Bytes> hdrl{chunk("avih", avih),
+  std::vector<RiffChunk> hdrl{chunk("avih", avih),
                           list("strl", {chunk("strh", strh("vids", 1, uint32_t(spec.fps), nframes, image, 0)),
                                         chunk("strf", bih)})};
   // One sound chunk per picture: the samples of that picture's time.
@@ -270,16 +254,16 @@ Bytes WriteAvi(const MovieSpec& spec) {
                                  chunk("strf", wf)}));
   }
 
-  Bytes movi_body;
-  fourcc(movi_body, "movi");
+  std::vector<RiffChunk> movi;
   Bytes idx;
+  uint32_t at = 4;  // index offsets count from the "movi" type
   auto add = [&](const char* id, const Bytes& data) {
-    fourcc(idx, id);
+    put_id(idx, id);
     put32(idx, 0x10);
-    put32(idx, uint32_t(movi_body.size()));
+    put32(idx, at);
     put32(idx, uint32_t(data.size()));
-    const Bytes c = chunk(id, data);
-    movi_body.insert(movi_body.end(), c.begin(), c.end());
+    at += 8 + uint32_t((data.size() + 1) & ~size_t(1));
+    movi.push_back(chunk(id, data));
   };
   for (uint32_t i = 0; i < nframes; ++i) {
     Bytes pic(image, 0);
@@ -301,9 +285,5 @@ Bytes WriteAvi(const MovieSpec& spec) {
       add("01wb", pcm);
     }
   }
-  Bytes riff_body;
-  fourcc(riff_body, "AVI ");
-  for (const Bytes& part : {list("hdrl", hdrl), chunk("LIST", movi_body), chunk("idx1", idx)})
-    riff_body.insert(riff_body.end(), part.begin(), part.end());
-  return chunk("RIFF", riff_body);
+  return WriteRiff("AVI ", {list("hdrl", hdrl), list("movi", movi), chunk("idx1", idx)});
 }
