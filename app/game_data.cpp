@@ -33,7 +33,7 @@
 #include "script/script_state.h"
 #include "script/system_data.h"
 #include "script/text_line.h"
-#include "sound/seams.h"
+#include "sound/avi_player.h"
 #include "sound/sound_player.h"
 
 namespace {

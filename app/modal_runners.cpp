@@ -118,9 +118,9 @@ int CQorBase::RunMsgMode(int kind) {
   CScreenSet* s = Screens();
   if (!s) return -1;
   m_bMsgModeBusy = 1;
-  // No movie screen is built yet, so no movie plays behind the box.
+  // A movie playing behind the box pauses while it asks.
   int r = run_screen(*this, s->msg, MenuRule::kYesNo,
-                     [&](const ScreenContext& c) { return s->msg.Open(kind, c, nullptr); });
+                     [&](const ScreenContext& c) { return s->msg.Open(kind, c, &s->movie.PausedMovie()); });
   m_bMsgModeBusy = 0;
   // A box the closing window ended answers no: a quit that was confirmed (or a quit signal) is
   // not followed by the system box asking the same question again.
@@ -146,6 +146,12 @@ int CQorBase::RunLoadMode() {
   if (!s) return 0;
   const int r = run_screen(*this, s->save, MenuRule::kRunner, [&](const ScreenContext& c) { return s->save.Open(c, 1); });
   return r != 0 ? 1 : 0;
+}
+
+void CQorBase::RunMovieMode(const std::string& path, int32_t x, int32_t y) {
+  CScreenSet* s = Screens();
+  if (!s) return;
+  run_screen(*this, s->movie, MenuRule::kRunner, [&](const ScreenContext& c) { return s->movie.Open(c, path, x, y); });
 }
 
 int CQorBase::QuickSave() {

@@ -31,7 +31,6 @@
 #include "scene/wait_state.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
-#include "sound/seams.h"
 
 CQorBase::CQorBase() {
   for (int a = 0; a < 256; ++a)
@@ -81,6 +80,9 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   g_pfnRunStigmaMode = [](int mode) { return g_App.m_pQorBase ? g_App.m_pQorBase->RunStigmaMode(mode) : -1; };
   g_pfnRunSaveMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunSaveMode() : 0; };
   g_pfnRunLoadMode = [] { return g_App.m_pQorBase ? g_App.m_pQorBase->RunLoadMode() : 0; };
+  g_pfnRunMovieMode = [](const std::string& path, int32_t x, int32_t y) {
+    if (g_App.m_pQorBase) g_App.m_pQorBase->RunMovieMode(path, x, y);
+  };
   m_pWindow = window;
   m_hWnd = window ? window->Handle() : nullptr;
   m_pKeyManager = keys;
@@ -98,7 +100,7 @@ int CQorBase::Init(CKeyManager* keys, CWindow* window, void* hInstance) {
   }
   if (!InitEnvironment(m_hWnd, hInstance)) return 0;
   if (!InitGameData(m_hWnd, m_szCvArchive)) return 0;
-  StartParkedMovieThread();
+  if (CScreenSet* screens = Screens()) screens->movie.StartThread(m_hWnd);
 
   m_pBackBuffer = new CBuffer;
   if (m_pBackBuffer->Create(1, 720, 1280, &g_App.m_nUseMmx) != 0) {

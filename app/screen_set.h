@@ -8,6 +8,7 @@
 #include "screens/config_mode.h"
 #include "screens/end_mode.h"
 #include "screens/h_mode.h"
+#include "screens/movie_mode.h"
 #include "screens/msg_mode.h"
 #include "screens/save_mode.h"
 #include "screens/stigma_mode.h"
@@ -22,6 +23,7 @@ struct CScreenSet {
   CHMode scene;
   CBGMMode music;
   CStigmaMode stigma;
+  CMovieMode movie;
 };
 
 // Null outside a run.

@@ -19,6 +19,11 @@ class IClock {
   virtual uint32_t MinPeriod() { return 1; }
   // A worker thread is ending (a virtual clock stops waiting for it).
   virtual void ThreadExit() {}
+  // A worker thread that waits on this clock is about to start (a virtual clock lets no time
+  // pass until it first waits), has begun (called on it), or could not be started after all.
+  virtual void ThreadStarting() {}
+  virtual void ThreadBegin() {}
+  virtual void ThreadNotStarted() {}
 };
 
 IClock& clock();

@@ -25,7 +25,10 @@ int CThread::Start() {
   if (m_bStarted) return 1;
   m_pStopEvent = std::make_unique<plat::Event>();
   m_pStopEvent->Reset();
+  // Run waits on the clock between its ticks: a virtual clock waits for its first tick too.
+  plat::clock().ThreadStarting();
   if (!plat::start_thread(&m_hThread, 0x200000, &CThread::ThreadProc, this)) {
+    plat::clock().ThreadNotStarted();
     m_pStopEvent.reset();
     return 1;
   }
@@ -48,6 +51,7 @@ bool CThread::WaitStop(uint32_t ms) { return m_pStopEvent->Wait(ms); }
 void* CThread::ThreadProc(void* arg) {
   auto* self = static_cast<CThread*>(arg);
   self->m_dwThreadId = static_cast<uint32_t>(plat::current_thread_id());
+  plat::clock().ThreadBegin();
   uint32_t rc = self->Run();
   plat::note_thread_exit();
   return reinterpret_cast<void*>(static_cast<uintptr_t>(rc));

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -31,11 +32,17 @@ struct Window {
   RECT picture_dest{0, 0, kPictureWidth, kPictureHeight};
   std::vector<uint8_t> picture;
   DirtyRects dirty;
+  bool has_overlay = false;
+  bool overlay_shown = false;
+  RECT overlay{};
+  std::vector<uint8_t> overlay_pixels;
 };
 
 namespace {
 
 std::mutex g_queue_lock;
+// The pictures, their changes and their overlays.
+std::recursive_mutex g_picture_lock;
 std::deque<Msg> g_queue;
 std::map<std::string, WndProc> g_classes;
 std::vector<std::unique_ptr<Window>> g_windows;
@@ -391,6 +398,7 @@ std::vector<DisplayMode> display_modes() { return video() ? video()->DisplayMode
 void blit_to_window(HWND hwnd, const uint8_t* src, int32_t src_width, int32_t src_height,
                     int32_t src_pitch, int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t sx,
                     int32_t sy) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
   if (!known(hwnd) || !src || w <= 0 || h <= 0) return;
   // Clip against the source and the picture, moving both starts together.
   int64_t x0 = dx, y0 = dy, x1 = int64_t(dx) + w, y1 = int64_t(dy) + h;
@@ -409,24 +417,93 @@ void blit_to_window(HWND hwnd, const uint8_t* src, int32_t src_width, int32_t sr
   const uint8_t* s = src + (y0 + oy) * int64_t(src_pitch) + (x0 + ox) * 4;
   hwnd->dirty.Add(copy_changed_pixels(hwnd->picture.data(), kPictureWidth * 4, s, src_pitch, int32_t(x0),
                                       int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)));
+  if (hwnd->has_overlay && hwnd->overlay_shown) {
+    // The child picture covers what the window draws under it.
+    const RECT& o = hwnd->overlay;
+    const int64_t ix0 = std::max<int64_t>(x0, o.left), iy0 = std::max<int64_t>(y0, o.top);
+    const int64_t ix1 = std::min<int64_t>(x1, o.right), iy1 = std::min<int64_t>(y1, o.bottom);
+    const int32_t opitch = (o.right - o.left) * 4;
+    for (int64_t y = iy0; y < iy1; ++y)
+      if (ix1 > ix0)
+        std::memcpy(hwnd->picture.data() + (y * kPictureWidth + ix0) * 4,
+                    hwnd->overlay_pixels.data() + (y - o.top) * opitch + (ix0 - o.left) * 4, size_t(ix1 - ix0) * 4);
+  }
+}
+
+void set_overlay(HWND hwnd, const RECT& r, bool shown) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
+  if (!known(hwnd)) return;
+  RECT c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kPictureWidth), std::min(r.bottom, kPictureHeight)};
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  const bool moved = !hwnd->has_overlay || c.left != hwnd->overlay.left || c.top != hwnd->overlay.top ||
+                     c.right != hwnd->overlay.right || c.bottom != hwnd->overlay.bottom;
+  if (moved) hwnd->overlay_pixels.assign(size_t(c.right - c.left) * size_t(c.bottom - c.top) * 4, 0);
+  hwnd->has_overlay = true;
+  hwnd->overlay = c;
+  if (shown && (moved || !hwnd->overlay_shown)) {
+    const int32_t opitch = (c.right - c.left) * 4;
+    for (int32_t y = c.top; y < c.bottom; ++y)
+      std::memcpy(hwnd->picture.data() + (size_t(y) * kPictureWidth + size_t(c.left)) * 4,
+                  hwnd->overlay_pixels.data() + size_t(y - c.top) * size_t(opitch), size_t(opitch));
+    if (c.right > c.left && c.bottom > c.top) hwnd->dirty.Add(c);
+  }
+  hwnd->overlay_shown = shown;
+}
+
+void draw_overlay(HWND hwnd, const uint8_t* src, int32_t pitch) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
+  if (!known(hwnd) || !hwnd->has_overlay || !src) return;
+  const RECT& o = hwnd->overlay;
+  const int32_t w = o.right - o.left, h = o.bottom - o.top;
+  if (w <= 0 || h <= 0) return;
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(hwnd->overlay_pixels.data() + size_t(y) * size_t(w) * 4, src + int64_t(y) * pitch, size_t(w) * 4);
+  if (!hwnd->overlay_shown) return;
+  hwnd->dirty.Add(copy_changed_pixels(hwnd->picture.data(), kPictureWidth * 4, hwnd->overlay_pixels.data(), w * 4,
+                                      o.left, o.top, w, h));
+}
+
+RECT overlay_rect(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
+  if (!known(hwnd) || !hwnd->has_overlay) return RECT{};
+  return hwnd->overlay;
+}
+
+void remove_overlay(HWND hwnd) {
+  {
+    std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
+    if (!known(hwnd) || !hwnd->has_overlay) return;
+    hwnd->has_overlay = false;
+    hwnd->overlay_shown = false;
+    hwnd->overlay_pixels.clear();
+    hwnd->overlay_pixels.shrink_to_fit();
+  }
+  // As when a child window goes away: the parent paints what lay under it.
+  post_message(hwnd, WM_PAINT, 0, 0);
 }
 
 const uint8_t* window_picture(HWND hwnd) { return known(hwnd) ? hwnd->picture.data() : nullptr; }
 
 void flush_window(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
   if (!known(hwnd) || !hwnd->native || hwnd->dirty.Empty()) return;
   const std::vector<RECT> rects = hwnd->dirty.Rects();
   hwnd->dirty.Clear();
   if (video()) video()->Present(hwnd, hwnd->picture.data(), rects);
 }
 
-bool window_has_changes(HWND hwnd) { return known(hwnd) && !hwnd->dirty.Empty(); }
+bool window_has_changes(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
+  return known(hwnd) && !hwnd->dirty.Empty();
+}
 
 void note_native_iconic(HWND hwnd, bool iconic) {
   if (known(hwnd)) hwnd->state.iconic = iconic;
 }
 
 void invalidate_picture(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> pl(g_picture_lock);
   if (!known(hwnd)) return;
   hwnd->dirty.Add(RECT{0, 0, kPictureWidth, kPictureHeight});
 }

@@ -100,6 +100,19 @@ const uint8_t* window_picture(HWND hwnd);
 void flush_window(HWND hwnd);
 // Whether the picture holds changes that the next flush will present.
 bool window_has_changes(HWND hwnd);
+// The picture's copies may come from a worker thread (a movie's frames) while the main thread
+// presents; these calls and the picture's copies above take one lock.
+
+// A child picture over the window's picture (the stand-in for a child window): while it is
+// shown, what is copied to the window does not reach the picture inside its rectangle (picture
+// points, clipped to the picture). Set again to move it; one per window.
+void set_overlay(HWND hwnd, const RECT& r, bool shown);
+// Its pixels: B,G,R,X rows of `pitch` bytes, the size of overlay_rect.
+void draw_overlay(HWND hwnd, const uint8_t* src, int32_t pitch);
+// Where it is (clipped to the picture); empty while there is none.
+RECT overlay_rect(HWND hwnd);
+// Takes it away; the window is told to paint its whole picture again.
+void remove_overlay(HWND hwnd);
 
 // For backends: the window manager minimised or restored the window by itself.
 void note_native_iconic(HWND hwnd, bool iconic);

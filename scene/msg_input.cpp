@@ -27,7 +27,7 @@
 #include "script/save_slot.h"
 #include "script/script_state.h"
 #include "script/system_data.h"
-#include "sound/seams.h"
+#include "sound/avi_player.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
 

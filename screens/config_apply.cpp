@@ -6,6 +6,7 @@
 #include "app/core/display_mode.h"
 #include "platform/trace.h"
 #include "screens/config_mode_table.h"
+#include "screens/movie_mode.h"
 #include "screens/screen_sound.h"
 #include "script/script_state.h"
 #include "script/symbol.h"
@@ -42,10 +43,10 @@ void SetLevel(int32_t level, int channel) {
 
 }  // namespace
 
-// The movie player's level follows the music once the movie player is built.
 void ApplyBgmLevel(int32_t level) {
   g_nBgmVolume = level;
   SetLevel(level, kMusicChannel);
+  if (CDirectShow* movie = MoviePlayer()) movie->SetVolume(level);
 }
 
 void ApplyBgmSwitch(int32_t on) {
@@ -55,9 +56,13 @@ void ApplyBgmSwitch(int32_t on) {
     if (bgm && bgm->type == '$') bgm->text = g_szBgmName;
     else if (bgm && bgm->type == '%') bgm->nValue = g_nBgmHold;
     if (!g_szBgmName.empty()) StopSoundChannel(kMusicChannel);
-  } else if (bgm && bgm->type == '$' && !bgm->text.empty() && g_nBgmMode == 2) {
-    const std::string name = bgm->text;
-    PlaySoundFile(0, name, "bgm", 0);
+    SilenceMoviePlayer();
+  } else {
+    if (bgm && bgm->type == '$' && !bgm->text.empty() && g_nBgmMode == 2) {
+      const std::string name = bgm->text;
+      PlaySoundFile(0, name, "bgm", 0);
+    }
+    if (CDirectShow* movie = MoviePlayer()) movie->SetVolume(movie->GetVolume());
   }
 }
 

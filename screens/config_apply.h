@@ -7,10 +7,11 @@
 
 struct ModeButton;
 
-// Music: channel 0 (while the device is ready).
+// Music: channel 0 (while the device is ready) and the movie player.
 void ApplyBgmLevel(int32_t level);
 // Off: the music asked for is kept in the script variable `bgm` (a text takes the name, an
-// integer the hold flag) and the music stops; on: it plays again when it was repeating.
+// integer the hold flag) and the music stops; on: it plays again when it was repeating. The
+// movie player is silenced, or gets its own level back.
 void ApplyBgmSwitch(int32_t on);
 // Voice: channel 2.
 void ApplyVoiceLevel(int32_t level);

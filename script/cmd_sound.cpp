@@ -1,5 +1,9 @@
 #include <string>
 
+#include "app/core/app_base.h"
+#include "app/core/path_name.h"
+#include "app/core/screen_contract.h"
+#include "app/core/window.h"
 #include "platform/cp932.h"
 #include "scene/wait_state.h"
 #include "script/commands.h"
@@ -8,6 +12,7 @@
 #include "script/symbol.h"
 #include "script/system_data.h"
 #include "script/text_line.h"
+#include "sound/avi_player.h"
 #include "sound/sound_fade.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
@@ -95,5 +100,15 @@ void CmdCvOff() {
   if (g_SoundPlayer.Busy(kVoiceChannel)) g_SoundPlayer.m_aChannel[kVoiceChannel].m_bEndPosted = 1;
   g_SoundPlayer.Stop(kVoiceChannel);
 }
-void CmdAvi() {}
-void CmdMovie() {}
+// The AVI shows over the window until the next click; whether it could start is not told.
+void CmdAvi() {
+  g_nPendState = PND_MOVIE;
+  PlayAvi(g_hWnd, &g_nAviDevice, g_szProgramDir + "\\" + ArgString(0) + ".avi");
+}
+
+void CmdMovie() {
+  CPathName path;
+  path.SetPath(g_szProgramDir + "\\movie\\" + ArgString(0));
+  if (path.Ext().empty()) path.SetExtension("mpg");
+  g_pfnRunMovieMode(path.Full(), ArgInt(1), ArgInt(2));
+}

@@ -29,7 +29,7 @@
 #include "script/system_data.h"
 #include "script/text_line.h"
 #include "script/text_ops.h"
-#include "sound/seams.h"
+#include "sound/avi_player.h"
 #include "sound/sound_player.h"
 #include "sound/sound_request.h"
 

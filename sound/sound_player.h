@@ -37,6 +37,9 @@ class CSoundPlayer {
   // after its box.
   int32_t SetVolume(int32_t level, int channel);
 
+  // The sound device the channels play on (null while closed): the movies' sound plays there too.
+  plat::audio::Mixer* Device() { return m_pDevice.get(); }
+
   // True when the channel holds a sound.
   bool Busy(int channel) const { return !m_aChannel[channel].m_szName.empty(); }
 

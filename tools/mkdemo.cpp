@@ -3,8 +3,10 @@
 // recipes of grp/images.txt by our own writers (the colour-coded sheets of the screens with the
 // cells of grp/cells.txt) and stored loose, as GRP.VKP members or packed as ".cmp" members; the
 // galleries' lists of lists.txt are stored loose in the game folder or in SCR.VKP; sounds are made from snd/sounds.txt and stored loose or in BGM.VKP, SE.VKP and CV.VKP; so that
-// every way the engine finds a file has something to find.
+// every way the engine finds a file has something to find. The movies of movie/movies.txt go to
+// the movie folder.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "tools/writers/album_writer.h"
 #include "tools/writers/huffman_encode.h"
 #include "tools/writers/image_writers.h"
+#include "tools/writers/movie_writers.h"
 #include "tools/writers/sheet_writer.h"
 #include "tools/writers/vkp_writer.h"
 
@@ -264,6 +267,38 @@ bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std
 
 }  // namespace
 
+// movies.txt: FILE WIDTH HEIGHT FPS SECONDS TONE_HZ COLOURS..., each colour (RRGGBB) filling the
+// picture for SECONDS in turn, with a tone of TONE_HZ (0: no sound) all along.
+bool build_movies(const fs::path& recipes, const fs::path& out, std::string* why) {
+  return ForEachRecipeLine(recipes, [&](std::istringstream& w, const std::string& where) {
+    std::string file, colour;
+    MovieSpec spec;
+    double seconds = 0;
+    if (!(w >> file >> spec.width >> spec.height >> spec.fps >> seconds >> spec.tone_hz) || seconds <= 0) {
+      *why = where + "FILE WIDTH HEIGHT FPS SECONDS TONE_HZ COLOURS... expected";
+      return false;
+    }
+    const size_t frames = size_t(std::lround(seconds * spec.fps));
+    while (w >> colour) {
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(colour.c_str(), &end, 16);
+      if (colour.size() != 6 || *end != '\0') {
+        *why = where + colour + ": not a colour RRGGBB";
+        return false;
+      }
+      spec.frames.insert(spec.frames.end(), frames, Rgb{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    }
+    Bytes bytes;
+    std::string refused;
+    fs::create_directories(out / "movie");
+    if (spec.frames.empty() || !WriteMpeg(spec, &bytes, &refused) || !write_bytes(out / "movie" / file, bytes)) {
+      *why = where + (refused.empty() ? "no colours, or the movie cannot be written" : refused);
+      return false;
+    }
+    return true;
+  });
+}
+
 int main(int argc, char** argv) {
   constexpr const char* kUsage =
       "usage: mkdemo SRC_DIR OUT_DIR\n"
@@ -311,7 +346,8 @@ int main(int argc, char** argv) {
   std::string why;
   bool ok = build_images(src / "grp" / "images.txt", out, &grp, &why) && write_archive(out / "GRP.VKP", grp, &why) &&
             build_lists(src / "lists.txt", out, &scr, &why) &&
-            write_archive(out / "SCR.VKP", scr, &why) && BuildDemoSounds(src / "snd" / "sounds.txt", out, &sounds, &why);
+            write_archive(out / "SCR.VKP", scr, &why) && BuildDemoSounds(src / "snd" / "sounds.txt", out, &sounds, &why) &&
+            build_movies(src / "movie" / "movies.txt", out, &why);
   for (auto it = sounds.begin(); ok && it != sounds.end(); ++it) ok = write_archive(out / it->first, it->second, &why);
   if (!ok) {
     std::fprintf(stderr, "mkdemo: %s\n", why.c_str());

@@ -80,6 +80,8 @@ class CQorBase : public IWinHook {
   void RunBrandLogo();
   int RunSaveMode();
   int RunLoadMode();
+  // The movie file at the path, its picture at (x, y); returns once it has ended.
+  void RunMovieMode(const std::string& path, int32_t x, int32_t y);
   int QuickSave();
   int QuickLoad();
   int WriteBmpFile(const std::string& name, const void* data, size_t size);

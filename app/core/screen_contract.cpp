@@ -18,6 +18,7 @@ int refuse_config() { return RefuseScreen("config"); }
 int refuse_stigma(int mode) { return RefuseScreen(mode == 0 ? "stigma\t0" : mode == 1 ? "stigma\t1" : "stigma\t2"); }
 int nothing_saved() { return 0; }
 int no_box(int) { return -1; }
+void refuse_movie(const std::string&, int32_t, int32_t) { RefuseScreen("movie"); }
 }  // namespace
 
 ScreenRunFn g_pfnRunCGMode = refuse_cg;
@@ -30,3 +31,4 @@ ScreenRunFn g_pfnRunSaveMode = refuse_save;
 ScreenRunFn g_pfnRunLoadMode = refuse_load;
 ScreenRunFn g_pfnQuickSave = nothing_saved;
 int (*g_pfnRunMsgMode)(int kind) = no_box;
+void (*g_pfnRunMovieMode)(const std::string& path, int32_t x, int32_t y) = refuse_movie;

@@ -4,6 +4,8 @@
 // so those calls go through these pointers, which the shell points at its runners. A screen that
 // is not built keeps the stand-in here: it refuses (-1) and the log names the screen asked for.
 #pragma once
+#include <cstdint>
+#include <string>
 
 using ScreenRunFn = int (*)();
 extern ScreenRunFn g_pfnRunCGMode;
@@ -28,6 +30,11 @@ extern ScreenRunFn g_pfnQuickSave;
 // CQorBase::RunMsgMode runs it, which the shell sets when it starts: 1 yes, 2 no, -1 not shown
 // (the asking code then asks with a system box), as the stand-in answers.
 extern int (*g_pfnRunMsgMode)(int kind);
+
+// The movie screen playing the movie file at the path with its picture at (x, y), as
+// CQorBase::RunMovieMode runs it, which the shell sets when it starts; it returns when the movie
+// has ended. The stand-in plays nothing.
+extern void (*g_pfnRunMovieMode)(const std::string& path, int32_t x, int32_t y);
 
 // The stand-in of a screen that is not part of this build: -1, and the log says which was
 // asked for.

@@ -73,6 +73,9 @@ void VirtualClock::AdvanceTo(uint32_t target32, bool first_stop) {
     }
     {
       std::unique_lock<std::mutex> lk(m_lock);
+      // A thread just started runs up to its first wait at the time it was started.
+      m_settled.wait_for(lk, std::chrono::seconds(5), [&] { return m_running <= 0; });
+      if (m_running < 0) m_running = 0;
       for (Waiter* w : m_waiters) {
         if (w->woken) continue;
         uint64_t d = m_now + static_cast<uint32_t>(w->deadline - static_cast<uint32_t>(m_now));
@@ -145,6 +148,23 @@ void VirtualClock::ThreadExit() {
     --m_running;
     m_settled.notify_all();
   }
+}
+
+// A thread that starts runs its first tick before time moves on, as one woken by an advance does.
+void VirtualClock::ThreadStarting() {
+  std::lock_guard<std::mutex> lk(m_lock);
+  ++m_running;
+}
+
+void VirtualClock::ThreadBegin() {
+  std::lock_guard<std::mutex> lk(m_lock);
+  t_counted_by = this;
+}
+
+void VirtualClock::ThreadNotStarted() {
+  std::lock_guard<std::mutex> lk(m_lock);
+  --m_running;
+  m_settled.notify_all();
 }
 
 }  // namespace plat::headless

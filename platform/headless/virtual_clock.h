@@ -21,6 +21,9 @@ class VirtualClock : public IClock {
   void Sleep(uint32_t ms) override;
   bool WaitEvent(Event& ev, uint32_t timeout_ms) override;
   void ThreadExit() override;
+  void ThreadStarting() override;
+  void ThreadBegin() override;
+  void ThreadNotStarted() override;
   // As Sleep on the main thread, but time stops at the first thing that happens before the
   // end: a scripted stop or a worker's deadline.
   void SleepUntilEvent(uint32_t ms);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -210,6 +211,35 @@ TEST_F(DemoPlay, TheTitleOpensTheScreensThatAreBuilt) {
     for (int x = 0; x < 1280; ++x)
       if (!(x >= 520 && x < 760 && y >= 520 && y < 576)) changed += std::memcmp(title.at(x, y), back.at(x, y), 3) != 0;
   EXPECT_EQ(changed, 0);
+}
+
+// The title's "ムービー" plays the demo's movie in the middle of the picture, its first colour
+// first, and the title comes back when it ends (five colours of 0.6 s).
+TEST_F(DemoPlay, TheTitlesMovieButtonPlaysTheDemosMovie) {
+  std::string in = "5900 dump before window\n6000 mouse 920 668\n" + Click(6050);
+  in += "6400 dump first window\n8400 dump fourth window\n9600 dump after window\n";
+  std::ofstream(dir / "input.txt") << in;
+  const ToolRun r = run_tool("qor-headless",
+                             {"--input", (dir / "input.txt").string(), "--ms", "10000", "--log", (dir / "log.txt").string(),
+                              "--dump-dir", dir.string(), (dir / "demo").string()},
+                             dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const LogLine& l : ReadLog(dir / "log.txt")) {
+    EXPECT_NE(l.kind, "box") << l.rest;
+    EXPECT_NE(l.kind, "screen") << l.rest;
+  }
+  const DumpImage before = ReadDump(slurp(dir / "before.png")), first = ReadDump(slurp(dir / "first.png")),
+                  fourth = ReadDump(slurp(dir / "fourth.png")), after = ReadDump(slurp(dir / "after.png"));
+  ASSERT_TRUE(before.ok && first.ok && fourth.ok && after.ok);
+  // R, G, B within the encoder's rounding: C03030, then C0C030 at 1.8 to 2.4 s.
+  auto near = [](const uint8_t* p, int r, int g, int b) {
+    return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
+  };
+  EXPECT_TRUE(near(first.at(640, 360), 0xC0, 0x30, 0x30));
+  EXPECT_TRUE(near(fourth.at(640, 360), 0xC0, 0xC0, 0x30));
+  // Around the movie the title stays, and once it ended the title is whole again.
+  EXPECT_EQ(std::memcmp(first.at(400, 360), before.at(400, 360), 3), 0);
+  EXPECT_EQ(std::memcmp(after.at(640, 360), before.at(640, 360), 3), 0);
 }
 
 // The galleries from the title: the CG gallery's first page (the group of three with two seen,

@@ -5,20 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-void put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void put_id(Bytes& b, const std::string& id) {
-  for (size_t i = 0; i < 4; ++i) b.push_back(uint8_t(i < id.size() ? id[i] : ' '));
-}
-
-}  // namespace
+#include "tools/writers/le_bytes.h"
 
 Bytes WriteRiff(const std::string& form, const std::vector<RiffChunk>& chunks) {
   Bytes body;

@@ -1,4 +1,0 @@
-#include "sound/seams.h"
-
-void StopAvi() {}
-void StartParkedMovieThread() {}
