@@ -269,5 +269,7 @@ void CDirectShow::SetPos(int32_t x, int32_t y) {
 
 void CDirectShow::GetRect(RECT* out) {
   if (!out) return;
-  *out = RECT{m_nX.load(), m_nY.load(), m_nX.load() + m_nWidth, m_nY.load() + m_nHeight};
+  // The script places the movie anywhere; the corner opposite wraps in 32 bits as the position does.
+  const int32_t x = m_nX.load(), y = m_nY.load();
+  *out = RECT{x, y, int32_t(uint32_t(x) + uint32_t(m_nWidth)), int32_t(uint32_t(y) + uint32_t(m_nHeight))};
 }

@@ -1,5 +1,7 @@
 // The movie player: opening and what it reports, frames drawn at their times where SetPos puts
 // them, the sound at the music level, the end, looping, pausing and the park handshake.
+#include <cstdint>
+
 #include "tests/movie/movie_fixture.h"
 
 namespace {
@@ -27,6 +29,12 @@ TEST_F(MovieTest, OpenReportsTheMoviesFormat) {
   EXPECT_EQ(r.right, kX + 64);
   EXPECT_EQ(r.bottom, kY + 48);
   EXPECT_TRUE(Logged("box").empty());
+  // A position from the script at the edge of the integers: the far corner wraps, nothing traps.
+  p.SetPos(INT32_MAX, INT32_MIN + 1);
+  p.GetRect(&r);
+  EXPECT_EQ(r.right, INT32_MIN + 63);
+  EXPECT_EQ(r.bottom, INT32_MIN + 49);
+  p.SetPos(kX, kY);
 
   // A picture of at least 1280x720 is full size.
   struct Case {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,22 @@ class FixtureGame : public ::testing::Test {
                const std::string& input, int ms, const std::vector<std::pair<std::string, Bytes>>& files = {}) {
     PlayRun run;
     run.dir = m_dir / name;
+    // The save screen shows the minute a slot was written at, from the real clock: a pair of runs
+    // across a minute's turn shows two dates, so such a pair is played again from scratch.
+    std::vector<std::string> differ;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const time_t minute = time(nullptr) / 60;
+      differ = PlayPair(run, script_utf8, pictures, input, ms, files);
+      if (time(nullptr) / 60 == minute) break;
+    }
+    for (const std::string& d : differ) ADD_FAILURE() << "the long way plays another game: " << d;
+    return run;
+  }
+
+  // Both ways of one game; what differs between them (the log, dumps by name).
+  std::vector<std::string> PlayPair(PlayRun& run, const std::string& script_utf8, const std::vector<FixturePicture>& pictures,
+                const std::string& input, int ms, const std::vector<std::pair<std::string, Bytes>>& files) {
+    std::filesystem::remove_all(run.dir);
     const std::filesystem::path game = run.dir / "game";
     std::filesystem::create_directories(game / "txt");
     std::filesystem::create_directories(game / "grp");
@@ -116,12 +133,19 @@ class FixtureGame : public ::testing::Test {
     run.log = ReadLog(run.dir / "log.txt");
     const ToolRun& slow = runs[1];
     EXPECT_EQ(slow.status, 0) << slow.err;
-    EXPECT_EQ(slurp(run.dir / "log.txt"), slurp(long_way / "log.txt")) << "the long way plays another game";
+    std::vector<std::string> differ;
+    const std::string short_log = slurp(run.dir / "log.txt"), long_log = slurp(long_way / "log.txt");
+    if (short_log != long_log) {
+      size_t at = 0;
+      while (at < short_log.size() && at < long_log.size() && short_log[at] == long_log[at]) ++at;
+      const size_t line = short_log.rfind('\n', at) == std::string::npos ? 0 : short_log.rfind('\n', at) + 1;
+      differ.push_back("log.txt from \"" + short_log.substr(line, 120) + "\" / \"" + long_log.substr(line, 120) + "\"");
+    }
     for (const auto& e : std::filesystem::directory_iterator(run.dir)) {
       if (e.path().extension() != ".png") continue;
-      EXPECT_TRUE(slurp(e.path()) == slurp(long_way / e.path().filename())) << e.path().filename();
+      if (slurp(e.path()) != slurp(long_way / e.path().filename())) differ.push_back(e.path().filename().string());
     }
-    return run;
+    return differ;
   }
 
   static void Put(const std::filesystem::path& p, const Bytes& b) {
