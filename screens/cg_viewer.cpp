@@ -75,10 +75,7 @@ void CCGMode::ViewerDrawFrame(int32_t y) {
 
 void CCGMode::ViewerFadeOut() {
   CopyRect32(&m_DisplayView, &m_FadeSource, 0, 0, kVsWidth, kVsHeight, 0, 0);
-  if (g_bEffectsOff == 0) {
-    if (!TimedSteps(7, m_dwTickInterval, [&](int i) { MultiplyToDisplay(m_FadeSource, 224 - 32 * i); })) return;
-  }
-  BlackDisplay();
+  ScreenFadeOut(m_FadeSource, m_dwTickInterval);
 }
 
 void CCGMode::ViewerBlendIn(bool gallery) {

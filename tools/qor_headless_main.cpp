@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "  --audio-out FILE the sound as a WAV file, 44.1 kHz 16-bit stereo from time 0\n"
     "  --desktop WxH    the desktop's size (default 1920x1080; 1280 wide starts in display mode 1)\n"
     "  --poll           the 1-ms pacing on every pass, where the loop would sleep while the scene waits\n"
-    "  --full-redraw    the whole scene recomposed at every refresh (the game must play the same)\n"
+    "  --full-redraw    the whole scene recomposed and copied whole at every refresh (the game must\n"
+    "                   play the same)\n"
     "The formats of the input file and the log are in docs/architecture.md.\n";
 
 int usage(const std::string& why) { return usage_error(kProg, why, kUsage); }
