@@ -272,13 +272,13 @@ bool write_archive(const fs::path& p, const std::vector<VkpMember>& members, std
 bool build_movies(const fs::path& recipes, const fs::path& out, std::string* why) {
   return ForEachRecipeLine(recipes, [&](std::istringstream& w, const std::string& where) {
     std::string file, colour;
-    MovieSpec spec;
+    MovieRecipe recipe;
     double seconds = 0;
-    if (!(w >> file >> spec.width >> spec.height >> spec.fps >> seconds >> spec.tone_hz) || seconds <= 0) {
+    if (!(w >> file >> recipe.width >> recipe.height >> recipe.fps >> seconds >> recipe.tone_hz) || seconds <= 0) {
       *why = where + "FILE WIDTH HEIGHT FPS SECONDS TONE_HZ COLOURS... expected";
       return false;
     }
-    const size_t frames = size_t(std::lround(seconds * spec.fps));
+    const size_t frames = size_t(std::lround(seconds * recipe.fps));
     while (w >> colour) {
       char* end = nullptr;
       const unsigned long rgb = std::strtoul(colour.c_str(), &end, 16);
@@ -286,12 +286,12 @@ bool build_movies(const fs::path& recipes, const fs::path& out, std::string* why
         *why = where + colour + ": not a colour RRGGBB";
         return false;
       }
-      spec.frames.insert(spec.frames.end(), frames, Rgb{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+      recipe.frames.insert(recipe.frames.end(), frames, Rgb{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
     }
     Bytes bytes;
     std::string refused;
     fs::create_directories(out / "movie");
-    if (spec.frames.empty() || !WriteMpeg(spec, &bytes, &refused) || !write_bytes(out / "movie" / file, bytes)) {
+    if (recipe.frames.empty() || !WriteMpeg(recipe, &bytes, &refused) || !write_bytes(out / "movie" / file, bytes)) {
       *why = where + (refused.empty() ? "no colours, or the movie cannot be written" : refused);
       return false;
     }

@@ -58,7 +58,7 @@ TEST_F(MovieTest, AnAviThatCannotPlayLeavesNoDevice) {
   EXPECT_EQ(g_nAviDevice, 0);
   EXPECT_NE(PlayAvi(g_hWnd, &g_nAviDevice, Put("text.avi", Bytes{'R', 'I', 'F', 'F'})), 0);
   EXPECT_EQ(g_nAviDevice, 0);
-  MovieSpec sound = TinyAvi();
+  MovieRecipe sound = TinyAvi();
   sound.frames.clear();
   sound.sound_seconds = 0.3;
   sound.rate = 44100;

@@ -50,7 +50,7 @@ TEST_F(MovieTest, FilesThatAreNoMovieFailWithTheReadingError) {
     EXPECT_EQ(ThreadCount(), threads) << "nothing is left running";
   }
   // A file of sound only has no picture format.
-  MovieSpec sound;
+  MovieRecipe sound;
   sound.tone_hz = 440;
   sound.sound_seconds = 0.5;
   EXPECT_EQ(p.Open(Mpeg("sound.mpg", sound)), -1);

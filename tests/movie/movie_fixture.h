@@ -132,11 +132,11 @@ class MovieTest : public ::testing::Test {
     plat::flush_window(g_hWnd);
   }
 
-  // Writes a movie of the spec into the game folder; its engine path.
-  std::string Mpeg(const std::string& name, const MovieSpec& spec) {
+  // Writes the movie the recipe describes into the game folder; its engine path.
+  std::string Mpeg(const std::string& name, const MovieRecipe& recipe) {
     Bytes data;
     std::string why;
-    EXPECT_TRUE(WriteMpeg(spec, &data, &why)) << why;
+    EXPECT_TRUE(WriteMpeg(recipe, &data, &why)) << why;
     return Put(name, data);
   }
   std::string Put(const std::string& name, const Bytes& data) {
@@ -146,8 +146,8 @@ class MovieTest : public ::testing::Test {
   }
   // The 1.2-s clip: 10 red, 10 green and 10 blue pictures of 64x48 at 25 a second, with a 1-kHz
   // tone.
-  static MovieSpec Clip(bool sound = true) {
-    MovieSpec s;
+  static MovieRecipe Clip(bool sound = true) {
+    MovieRecipe s;
     s.frames = qor_test::Rgb3(10);
     if (sound) s.tone_hz = 1000;
     return s;

@@ -41,7 +41,7 @@ TEST_F(MovieTest, OpenReportsTheMoviesFormat) {
     int w, h, full;
   } cases[] = {{1280, 720, 1}, {1280, 718, 0}, {1278, 720, 0}};
   for (const Case& c : cases) {
-    MovieSpec s;
+    MovieRecipe s;
     s.width = c.w;
     s.height = c.h;
     s.frames = {Rgb{128, 128, 128}, Rgb{128, 128, 128}};

@@ -3,8 +3,8 @@
 #pragma once
 #include "tools/writers/movie_writers.h"
 
-inline MovieSpec TinyAvi() {
-  MovieSpec s;
+inline MovieRecipe TinyAvi() {
+  MovieRecipe s;
   s.width = 32;
   s.height = 24;
   s.fps = 10;

@@ -23,8 +23,8 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 const Bgr kGrey = {64, 64, 64};
 
 // 0.2 s each of red, green and blue at 25 frames a second, with a 1 kHz tone.
-MovieSpec Clip() {
-  MovieSpec s;
+MovieRecipe Clip() {
+  MovieRecipe s;
   s.width = 64;
   s.height = 48;
   s.fps = 25;

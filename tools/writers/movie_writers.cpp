@@ -23,7 +23,7 @@ RiffChunk list(const char* type, const std::vector<RiffChunk>& parts) {
   return RiffChunk{"LIST", Bytes(riff.begin() + 8, riff.end())};
 }
 
-double sound_seconds(const MovieSpec& s) {
+double sound_seconds(const MovieRecipe& s) {
   if (s.tone_hz <= 0) return 0;
   return s.sound_seconds > 0 ? s.sound_seconds : double(s.frames.size()) / s.fps;
 }
@@ -63,17 +63,17 @@ bool drain(Encoding& e, AVCodecContext* enc, AVStream* st) {
 
 }  // namespace
 
-std::vector<int16_t> MovieTone(const MovieSpec& spec) {
-  const size_t frames = size_t(std::lround(sound_seconds(spec) * spec.rate));
+std::vector<int16_t> MovieTone(const MovieRecipe& recipe) {
+  const size_t frames = size_t(std::lround(sound_seconds(recipe) * recipe.rate));
   std::vector<int16_t> s(frames * 2);
   for (size_t i = 0; i < frames; ++i) {
-    const int16_t v = int16_t(std::lround(spec.amplitude * std::sin(2 * M_PI * spec.tone_hz * double(i) / spec.rate)));
+    const int16_t v = int16_t(std::lround(recipe.amplitude * std::sin(2 * M_PI * recipe.tone_hz * double(i) / recipe.rate)));
     s[i * 2] = s[i * 2 + 1] = v;
   }
   return s;
 }
 
-bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why) {
+bool WriteMpeg(const MovieRecipe& recipe, Bytes* out, std::string* why) {
   auto fail = [&](const char* w) {
     if (why) *why = w;
     return false;
@@ -86,14 +86,14 @@ bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why) {
   if (!e.pkt || !e.frame) return fail("out of memory");
 
   AVStream* vs = nullptr;
-  if (!spec.frames.empty()) {
+  if (!recipe.frames.empty()) {
     const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
     if (!vc) return fail("no MPEG-1 video encoder");
     e.venc = avcodec_alloc_context3(vc);
-    e.venc->width = spec.width;
-    e.venc->height = spec.height;
-    e.venc->time_base = AVRational{1, spec.fps};
-    e.venc->framerate = AVRational{spec.fps, 1};
+    e.venc->width = recipe.width;
+    e.venc->height = recipe.height;
+    e.venc->time_base = AVRational{1, recipe.fps};
+    e.venc->framerate = AVRational{recipe.fps, 1};
     e.venc->pix_fmt = AV_PIX_FMT_YUV420P;
     e.venc->gop_size = 5;
     e.venc->max_b_frames = 0;
@@ -107,16 +107,16 @@ bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why) {
     avcodec_parameters_from_context(vs->codecpar, e.venc);
   }
   AVStream* as = nullptr;
-  const std::vector<int16_t> tone = MovieTone(spec);
+  const std::vector<int16_t> tone = MovieTone(recipe);
   if (!tone.empty()) {
     const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_MP2);
     if (!ac) return fail("no MP2 encoder");
     e.aenc = avcodec_alloc_context3(ac);
     e.aenc->sample_fmt = AV_SAMPLE_FMT_S16;
-    e.aenc->sample_rate = int(spec.rate);
+    e.aenc->sample_rate = int(recipe.rate);
     av_channel_layout_default(&e.aenc->ch_layout, 2);
     e.aenc->bit_rate = 192000;
-    e.aenc->time_base = AVRational{1, int(spec.rate)};
+    e.aenc->time_base = AVRational{1, int(recipe.rate)};
     if (avcodec_open2(e.aenc, ac, nullptr) < 0) return fail("the MP2 encoder refused the rate");
     as = avformat_new_stream(e.oc, nullptr);
     as->time_base = e.aenc->time_base;
@@ -130,24 +130,24 @@ bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why) {
   const size_t total_audio = tone.size() / 2;
   size_t apos = 0;
   int64_t vnext = 0;
-  const int64_t vcount = int64_t(spec.frames.size());
+  const int64_t vcount = int64_t(recipe.frames.size());
   while (vnext < vcount || apos < total_audio) {
     const bool video_first =
-        vnext < vcount && (apos >= total_audio || vnext * int64_t(spec.rate) <= int64_t(apos) * spec.fps);
+        vnext < vcount && (apos >= total_audio || vnext * int64_t(recipe.rate) <= int64_t(apos) * recipe.fps);
     if (video_first) {
       av_frame_unref(e.frame);
       e.frame->format = AV_PIX_FMT_YUV420P;
-      e.frame->width = spec.width;
-      e.frame->height = spec.height;
+      e.frame->width = recipe.width;
+      e.frame->height = recipe.height;
       if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
-      const Rgb c = spec.frames[size_t(vnext)];
+      const Rgb c = recipe.frames[size_t(vnext)];
       const int y = int(std::lround(16 + 0.257 * c.r + 0.504 * c.g + 0.098 * c.b));
       const int u = int(std::lround(128 - 0.148 * c.r - 0.291 * c.g + 0.439 * c.b));
       const int v = int(std::lround(128 + 0.439 * c.r - 0.368 * c.g - 0.071 * c.b));
-      for (int row = 0; row < spec.height; ++row) std::memset(e.frame->data[0] + row * e.frame->linesize[0], y, size_t(spec.width));
-      for (int row = 0; row < (spec.height + 1) / 2; ++row) {
-        std::memset(e.frame->data[1] + row * e.frame->linesize[1], u, size_t((spec.width + 1) / 2));
-        std::memset(e.frame->data[2] + row * e.frame->linesize[2], v, size_t((spec.width + 1) / 2));
+      for (int row = 0; row < recipe.height; ++row) std::memset(e.frame->data[0] + row * e.frame->linesize[0], y, size_t(recipe.width));
+      for (int row = 0; row < (recipe.height + 1) / 2; ++row) {
+        std::memset(e.frame->data[1] + row * e.frame->linesize[1], u, size_t((recipe.width + 1) / 2));
+        std::memset(e.frame->data[2] + row * e.frame->linesize[2], v, size_t((recipe.width + 1) / 2));
       }
       e.frame->pts = vnext++;
       e.frame->quality = e.venc->global_quality;
@@ -155,7 +155,7 @@ bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why) {
     } else {
       av_frame_unref(e.frame);
       e.frame->format = AV_SAMPLE_FMT_S16;
-      e.frame->sample_rate = int(spec.rate);
+      e.frame->sample_rate = int(recipe.rate);
       av_channel_layout_default(&e.frame->ch_layout, 2);
       e.frame->nb_samples = fsz;
       if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
@@ -181,18 +181,18 @@ bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why) {
   return true;
 }
 
-Bytes WriteAvi(const MovieSpec& spec) {
-  const uint32_t w = uint32_t(spec.width), h = uint32_t(spec.height);
+Bytes WriteAvi(const MovieRecipe& recipe) {
+  const uint32_t w = uint32_t(recipe.width), h = uint32_t(recipe.height);
   const uint32_t row = (w * 3 + 3) & ~3u;
   const uint32_t image = row * h;
-  const uint32_t nframes = uint32_t(spec.frames.size());
-  const std::vector<int16_t> tone = MovieTone(spec);
+  const uint32_t nframes = uint32_t(recipe.frames.size());
+  const std::vector<int16_t> tone = MovieTone(recipe);
   const bool sound = !tone.empty();
   const uint32_t streams = sound ? 2 : 1;
 
   Bytes avih;
-  put32(avih, uint32_t(1000000 / spec.fps));
-  put32(avih, image * uint32_t(spec.fps) + spec.rate * 4);
+  put32(avih, uint32_t(1000000 / recipe.fps));
+  put32(avih, image * uint32_t(recipe.fps) + recipe.rate * 4);
   put32(avih, 0);
   put32(avih, 0x10);  // has an index
   put32(avih, nframes);
@@ -235,22 +235,22 @@ Bytes WriteAvi(const MovieSpec& spec) {
   for (int i = 0; i < 4; ++i) put32(bih, 0);
 
   std::vector<RiffChunk> hdrl{chunk("avih", avih),
-                          list("strl", {chunk("strh", strh("vids", 1, uint32_t(spec.fps), nframes, image, 0)),
+                          list("strl", {chunk("strh", strh("vids", 1, uint32_t(recipe.fps), nframes, image, 0)),
                                         chunk("strf", bih)})};
   // One sound chunk per picture: the samples of that picture's time.
   std::vector<size_t> cut(nframes + 1, 0);
   const size_t total = tone.size() / 2;
-  for (uint32_t i = 0; i <= nframes; ++i) cut[i] = std::min(total, size_t(uint64_t(i) * spec.rate / uint32_t(spec.fps)));
+  for (uint32_t i = 0; i <= nframes; ++i) cut[i] = std::min(total, size_t(uint64_t(i) * recipe.rate / uint32_t(recipe.fps)));
   if (nframes) cut[nframes] = total;
   if (sound) {
     Bytes wf;
     put16(wf, 1);
     put16(wf, 2);
-    put32(wf, spec.rate);
-    put32(wf, spec.rate * 4);
+    put32(wf, recipe.rate);
+    put32(wf, recipe.rate * 4);
     put16(wf, 4);
     put16(wf, 16);
-    hdrl.push_back(list("strl", {chunk("strh", strh("auds", 4, spec.rate * 4, uint32_t(total), spec.rate, 4)),
+    hdrl.push_back(list("strl", {chunk("strh", strh("auds", 4, recipe.rate * 4, uint32_t(total), recipe.rate, 4)),
                                  chunk("strf", wf)}));
   }
 
@@ -267,7 +267,7 @@ Bytes WriteAvi(const MovieSpec& spec) {
   };
   for (uint32_t i = 0; i < nframes; ++i) {
     Bytes pic(image, 0);
-    const Rgb c = spec.frames[i];
+    const Rgb c = recipe.frames[i];
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x) {
         uint8_t* p = pic.data() + y * row + x * 3;

@@ -13,7 +13,7 @@ struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
 };
 
-struct MovieSpec {
+struct MovieRecipe {
   int32_t width = 64, height = 48;
   int32_t fps = 25;           // MPEG-1 allows 24, 25, 30, 50 and 60 among whole rates
   std::vector<Rgb> frames;    // one colour per frame; none: a file of sound only
@@ -25,11 +25,11 @@ struct MovieSpec {
   uint32_t rate = 44100;
 };
 
-// An MPEG-1 program stream; the same spec gives the same bytes. False with a reason when the
+// An MPEG-1 program stream; the same recipe gives the same bytes. False with a reason when the
 // encoder refuses it.
-bool WriteMpeg(const MovieSpec& spec, Bytes* out, std::string* why);
+bool WriteMpeg(const MovieRecipe& recipe, Bytes* out, std::string* why);
 // An AVI: bottom-up 24-bit pictures ('00db') and 16-bit PCM ('01wb', one chunk per frame), with
 // its index.
-Bytes WriteAvi(const MovieSpec& spec);
-// The interleaved stereo samples a spec's sound holds.
-std::vector<int16_t> MovieTone(const MovieSpec& spec);
+Bytes WriteAvi(const MovieRecipe& recipe);
+// The interleaved stereo samples a recipe's sound holds.
+std::vector<int16_t> MovieTone(const MovieRecipe& recipe);
