@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "archive/grp_file.h"
 #include "gfx/abm_decoder.h"
 #include "gfx/blit.h"
 #include "gfx/bmp_decoder.h"
@@ -19,11 +18,6 @@
 namespace {
 constexpr int32_t kControlsWidth = 712, kControlsHeight = 168;
 constexpr int32_t kTitlesWidth = 960, kTitlesHeight = 600;
-
-bool load_abm(const char* name, CBuffer* dest) {
-  const auto file = LoadGrpFile(name);
-  return file && DecodeAbmToBuffer(file->data(), file->size(), dest) != 0;
-}
 
 bool is_track_row(int32_t row) { return row >= kBgmFirstTrack && row < kBgmRows; }
 }  // namespace
@@ -68,8 +62,8 @@ void CBGMMode::Enter() {
   m_bPlaying = 0;
   m_nUnheard = 0;
   // A missing picture ends the room before the game's music is touched.
-  if (!LoadBmpToBuffer("bgmm_bk.bmp", &m_Background) || !load_abm("bgmm_cp.abm", &m_Controls) ||
-      !load_abm("bgmm000.abm", &m_Titles))
+  if (!LoadBmpToBuffer("bgmm_bk.bmp", &m_Background) || !LoadAbmToBuffer("bgmm_cp.abm", &m_Controls) ||
+      !LoadAbmToBuffer("bgmm000.abm", &m_Titles))
     return FailEnter();
   m_szGameBgm = GetCurrentBgmName();
   if (!FadeOutWithMusic(m_PrevView)) return;
